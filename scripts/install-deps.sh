@@ -1,0 +1,33 @@
+#!/usr/bin/env bash
+# Installs every Debian 12 package the build, the program and the tests need.
+# Idempotent and non-interactive; run as root (or through sudo).
+set -euo pipefail
+
+SUDO=""
+if [ "$(id -u)" -ne 0 ]; then SUDO="sudo"; fi
+
+PACKAGES=(
+  # build
+  build-essential cmake ninja-build ccache pkg-config git
+  qtbase5-dev qtmultimedia5-dev qttools5-dev-tools libqt5svg5-dev
+  libboost-dev libboost-system-dev libboost-coroutine-dev libboost-context-dev
+  libboost-serialization-dev libssl-dev libprotobuf-dev protobuf-compiler
+  nlohmann-json3-dev libcpp-jwt-dev libeasyloggingpp-dev libresample1-dev
+  libpulse-dev libxtst-dev libx11-dev
+  libgtest-dev libgmock-dev libbenchmark-dev
+  # running the program and its windows
+  libqt5multimedia5-plugins gstreamer1.0-plugins-good fonts-wqy-microhei
+  # tests: virtual X server, sound server, speech clips
+  xvfb xauth xdotool xsel xclip x11-utils imagemagick
+  pulseaudio pulseaudio-utils sox espeak-ng openssl
+)
+
+missing=()
+for p in "${PACKAGES[@]}"; do
+  dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
+done
+
+if [ "${#missing[@]}" -gt 0 ]; then
+  $SUDO apt-get update
+  DEBIAN_FRONTEND=noninteractive $SUDO apt-get install -y --no-install-recommends "${missing[@]}"
+fi

@@ -1,0 +1,16 @@
+#include "platform/system_error_text.h"
+
+#include <QString>
+#include <QTextCodec>
+
+namespace platform {
+
+std::string system_text_to_utf8(const std::string& text)
+{
+    QTextCodec* codec = QTextCodec::codecForLocale();
+    const QString decoded = codec ? codec->toUnicode(text.data(), int(text.size()))
+                                  : QString::fromLocal8Bit(text.data(), int(text.size()));
+    return decoded.toUtf8().toStdString();
+}
+
+}  // namespace platform

@@ -1,0 +1,171 @@
+#include "audio_worker.h"
+#include "platform/fake/audio_fake.h"
+#include "wait_for.h"
+
+#include <QSettings>
+#include <QStringList>
+#include <QTemporaryDir>
+#include <boost/asio/post.hpp>
+#include <boost/asio/spawn.hpp>
+#include <gtest/gtest.h>
+
+namespace {
+
+class Worker_task : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        audio_ = std::make_shared<platform::Fake_audio_system>();
+        worker_ = std::make_unique<Audio_worker_thr>(audio_);
+        QObject::connect(worker_.get(), &Audio_worker_thr::show_msg, &receiver_,
+                         [this](const QString& m) { msgs_ << m; }, Qt::QueuedConnection);
+        QObject::connect(worker_.get(), &Audio_worker_thr::task_stopped, &receiver_,
+                         [this](const QString& m) { stopped_ << m; stopped_null_ << m.isNull(); },
+                         Qt::QueuedConnection);
+        worker_->start();
+    }
+
+    void log_in() { worker_->account().set_user_token("user-token"); }
+
+    // Runs `fn` on the worker thread and waits for it.
+    template <typename Fn>
+    void on_worker(Fn fn)
+    {
+        std::atomic<bool> done{false};
+        boost::asio::post(worker_->io_context(), [&] {
+            fn();
+            done = true;
+        });
+        ASSERT_TRUE(wait_for([&] { return done.load(); }));
+    }
+
+    QObject receiver_;
+    QStringList msgs_;
+    QStringList stopped_;
+    QList<bool> stopped_null_;
+    std::shared_ptr<platform::Fake_audio_system> audio_;
+    std::unique_ptr<Audio_worker_thr> worker_;
+};
+
+TEST_F(Worker_task, refuses_without_login_and_without_a_device)
+{
+    EXPECT_FALSE(worker_->spawn_task());
+    log_in();
+    audio_->script.device_hr = 0x88890004;
+    EXPECT_FALSE(worker_->spawn_task());
+    ASSERT_TRUE(wait_for([&] { return msgs_.size() == 2; }));
+    EXPECT_EQ(msgs_, QStringList({"请先登录", "打开音频设备出错, 请检查你的音频设备"}));
+    EXPECT_FALSE(worker_->is_task_running());
+}
+
+TEST_F(Worker_task, second_start_is_refused_and_break_stops_without_error)
+{
+    log_in();
+    worker_->use_system_audio = false;
+    ASSERT_TRUE(worker_->spawn_task());
+    EXPECT_FALSE(audio_->last_request_was_render());
+    EXPECT_TRUE(worker_->is_task_running());
+    EXPECT_FALSE(worker_->spawn_task());
+    ASSERT_TRUE(wait_for([&] { return msgs_.size() == 1; }));
+    EXPECT_EQ(msgs_.front(), "语音翻译任务尚未停止");
+
+    EXPECT_TRUE(worker_->break_task());
+    EXPECT_FALSE(worker_->is_task_running());
+    ASSERT_TRUE(wait_for([&] { return stopped_.size() == 1; }));
+    EXPECT_TRUE(stopped_null_.front());
+
+    // A finished task can be followed by another.
+    ASSERT_TRUE(worker_->spawn_task());
+    EXPECT_TRUE(worker_->break_task());
+    ASSERT_TRUE(wait_for([&] { return stopped_.size() == 2; }));
+}
+
+TEST_F(Worker_task, post_break_task_while_idle_does_nothing)
+{
+    worker_->post_break_task("ignored");
+    log_in();
+    ASSERT_TRUE(worker_->spawn_task());
+    ASSERT_TRUE(worker_->break_task());
+    ASSERT_TRUE(wait_for([&] { return stopped_.size() == 1; }));
+    EXPECT_EQ(stopped_.front(), QString());
+}
+
+TEST_F(Worker_task, post_break_task_reports_its_message_unless_an_error_came_first)
+{
+    log_in();
+    ASSERT_TRUE(worker_->spawn_task());
+    worker_->post_break_task("界面不可见, 已停止");
+    ASSERT_TRUE(wait_for([&] { return stopped_.size() == 1; }));
+    EXPECT_EQ(stopped_.front(), "界面不可见, 已停止");
+
+    ASSERT_TRUE(worker_->spawn_task());
+    // Queued behind the task's start, which clears the previous task's error.
+    on_worker([&] {
+        worker_->set_exit_err("first");
+        worker_->set_exit_err("second");
+    });
+    worker_->post_break_task("third");
+    ASSERT_TRUE(wait_for([&] { return stopped_.size() == 2; }));
+    EXPECT_EQ(stopped_.back(), "first");
+}
+
+TEST_F(Worker_task, a_throwing_coroutine_does_not_stop_the_worker)
+{
+    on_worker([&] {
+        boost::asio::spawn(worker_->io_context(), [](boost::asio::yield_context) {
+            throw std::runtime_error("escaped");
+        });
+    });
+    // The loop survives: later work still runs, and a task can still start and stop.
+    std::atomic<bool> ran{false};
+    boost::asio::post(worker_->io_context(), [&] { ran = true; });
+    ASSERT_TRUE(wait_for([&] { return ran.load(); }));
+    log_in();
+    ASSERT_TRUE(worker_->spawn_task());
+    EXPECT_TRUE(worker_->break_task());
+}
+
+TEST_F(Worker_task, logout_is_reported_even_when_nobody_was_logged_in)
+{
+    int logouts = 0;
+    QObject::connect(worker_.get(), &Audio_worker_thr::logouted, &receiver_, [&] { ++logouts; },
+                     Qt::QueuedConnection);
+    worker_->post_logout();
+    ASSERT_TRUE(wait_for([&] { return logouts == 1; }));
+    log_in();
+    worker_->post_logout();
+    ASSERT_TRUE(wait_for([&] { return logouts == 2; }));
+    EXPECT_TRUE(worker_->account().user_token().empty());
+}
+
+TEST_F(Worker_task, settings_round_trip_and_defaults)
+{
+    QTemporaryDir dir;
+    const QString path = dir.path() + "/mainwindow.ini";
+    {
+        QSettings s(path, QSettings::IniFormat);
+        worker_->read_settings(s);
+        EXPECT_EQ(worker_->account().user_token(), "");
+        EXPECT_FALSE(worker_->account().is_vip());
+        worker_->account().set_user_token("eyJ.tok.en令牌");
+        worker_->account().set_vip(true);
+        worker_->write_settings(s);
+    }
+    Audio_worker_thr other(audio_);
+    QSettings s(path, QSettings::IniFormat);
+    other.read_settings(s);
+    EXPECT_EQ(other.account().user_token(), "eyJ.tok.en令牌");
+    EXPECT_TRUE(other.account().is_vip());
+}
+
+TEST_F(Worker_task, destroying_the_worker_with_a_running_task_ends_cleanly)
+{
+    log_in();
+    ASSERT_TRUE(worker_->spawn_task());
+    worker_.reset();
+    // The suspended coroutine is unwound without reporting into a half-destroyed worker.
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(stopped_.isEmpty());
+}
+
+}  // namespace
