@@ -1,0 +1,56 @@
+#pragma once
+// The dated history of finished interpretation sentences shown on the hub's interpretation page.
+#include <QString>
+
+#include <deque>
+#include <map>
+#include <string>
+
+// One line of the history. Stored sentences never have is_date_line set; paging inserts the
+// date headings with is_date_line true, the date in text and an empty trans.
+struct Subtitle_info {
+    std::string text;   // recognised sentence, UTF-8
+    std::string trans;  // its translation, UTF-8
+    bool is_date_line = false;
+
+    bool operator==(const Subtitle_info& o) const
+    {
+        return text == o.text && trans == o.trans && is_date_line == o.is_date_line;
+    }
+};
+
+class Date_to_subtitle_info_queue {
+public:
+    // Keys are local dates as "%Y-%m-%d", so the map's order is chronological.
+    using Day_map = std::map<std::string, std::deque<Subtitle_info>>;
+
+    static constexpr unsigned long long page_size = 50;
+    static constexpr unsigned long long max_total = 1000;
+
+    // Appends a finished sentence under today's local date.
+    void add(const std::string& text, const std::string& trans);
+    // Same, under the given date key; the clock-free form of add.
+    void add_on_date(const std::string& date_key, const std::string& text, const std::string& trans);
+
+    // Page 0 is the newest. `out` is in chronological order, each day's block headed by a date
+    // line; is_last tells that the page reaches the oldest stored sentence.
+    void get_page(unsigned long long page, std::deque<Subtitle_info>& out, bool& is_last) const;
+
+    // The file is sub_history.json directly in data_dir; an empty data_dir loads and saves nothing.
+    // Failures are written to standard error and otherwise ignored: the history is a convenience.
+    void load_from_jstr_file(const QString& data_dir);
+    void save_to_jstr_file(const QString& data_dir) const;
+
+    unsigned long long total() const { return total_; }
+    const Day_map& days() const { return days_; }
+
+private:
+    Day_map days_;
+    unsigned long long total_ = 0;
+};
+
+// Today's local date as "%Y-%m-%d".
+std::string local_date_key();
+
+// Path of the history file inside data_dir.
+QString sub_history_file_path(const QString& data_dir);
