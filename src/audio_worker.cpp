@@ -65,7 +65,8 @@ void Audio_worker_thr::load_data()
 
 bool Audio_worker_thr::is_task_running() const
 {
-    return capture_running || read_running || write_running || pong_running;
+    return capture_running || read_running || write_running || pong_running || zh_subtitle_status.running()
+        || text_trans_queue.running();
 }
 
 bool Audio_worker_thr::spawn_task()
@@ -162,6 +163,8 @@ void Audio_worker_thr::close_objects_in_task()
     socket.shutdown(net::ip::tcp::socket::shutdown_both, ignored);
     socket.close(ignored);
     try {
+        zh_subtitle_status.break_show_coro_throw();
+        text_trans_queue.break_show_coro_throw();
         capture_timer.cancel();
         send_timer.cancel();
         pong_timer.cancel();

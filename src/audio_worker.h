@@ -4,6 +4,10 @@
 // GUI thread (they only schedule work) and get results back through the signals.
 #include "jwt_authorization.h"
 #include "platform/audio_device.h"
+#include "subtitle/en_subtitle_status.h"
+#include "subtitle/ja_subtitle_status.h"
+#include "subtitle/text_trans_queue.h"
+#include "subtitle/zh_subtitle_status.h"
 
 #include <QList>
 #include <QString>
@@ -108,6 +112,10 @@ private:
     // Set first, read by every coroutine guard during destruction.
     std::atomic<bool> destroying_{false};
 
+    // The pacing components show through show_subtitle; their coroutine's end counts as the end
+    // of a task part, so task_stopped follows it.
+    Subtitle_sink pacing_sink();
+
 public:
     // Audio buffers shared by capture and the stream (worker thread only).
     std::vector<float> resample_in = std::vector<float>(1600);
@@ -125,6 +133,17 @@ private:
 public:
     std::shared_ptr<Ws_stream> ws_stream;
     boost::beast::flat_buffer read_buffer;
+    En_subtitle_status en_subtitle_status;
+    Zh_subtitle_status zh_subtitle_status{ioc_, pacing_sink()};
+    Ja_subtitle_status ja_subtitle_status;
+    Text_trans_queue text_trans_queue{ioc_, pacing_sink()};
+
+    // Worker thread, at task start: starts the pacing component of trans_type's mode.
+    void start_subtitle_pacing();
+    // Worker thread: hands one parsed result message to the subtitle component of trans_type's
+    // mode; the continuous modes emit show_subtitle here. Throws the JSON reader's errors.
+    void route_subtitle_result(const nlohmann::json& result);
+
     boost::asio::steady_timer capture_timer{ioc_};
     boost::asio::steady_timer send_timer{ioc_};
     boost::asio::ip::tcp::resolver resolver{ioc_};
