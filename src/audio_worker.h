@@ -58,6 +58,8 @@ public:
     std::string trans_type;
     std::atomic<bool> use_system_audio{true};
     std::atomic<int> no_audio_timeout_minutes{5};
+    // Length of a minute in the silence rule, in ms; only tests shorten it.
+    int capture_minute_ms = 60000;
     std::atomic<bool> skip_trans{false};
 
     // Worker thread: records the task's first error; later ones are only logged.
@@ -108,6 +110,7 @@ private:
 
     // The interpretation task's coroutines.
     void do_write(std::shared_ptr<platform::Audio_device> device, boost::asio::yield_context yield);
+    void do_capture(std::shared_ptr<platform::Audio_device> device, boost::asio::yield_context yield);
 
     // Set first, read by every coroutine guard during destruction.
     std::atomic<bool> destroying_{false};
@@ -125,6 +128,13 @@ public:
     std::vector<std::int16_t> pending_samples;
     std::vector<std::int16_t> sending_samples;
     double resample_ratio = 1.0 / 3.0;
+
+    // Audio capture (worker thread): spawns the capture coroutine on a new strand.
+    void start_loopback_capture(std::shared_ptr<platform::Audio_device> device);
+    // Sets resample_ratio for a device rate; returns the unclamped 16000.0 / rate.
+    double cal_resample_ratio(unsigned rate);
+    // Mixes one packet to mono and appends the 16 kHz samples it completes to pending_samples.
+    void resample(const std::int16_t* data, unsigned frames, unsigned short channels, void* handle, bool silent);
 
 private:
     boost::asio::io_context ioc_;

@@ -23,19 +23,38 @@ struct Wave_format {
     std::uint32_t avg_bytes_per_sec = 192000;
 };
 
+// The usual shared-mode mix format: 32-bit float in an extensible header.
+inline Wave_format float_mix_format(std::uint16_t channels, std::uint32_t sample_rate)
+{
+    Wave_format f;
+    f.tag = Format_tag::extensible;
+    f.raw_tag = 0xFFFE;
+    f.sub_format = Sub_format::ieee_float;
+    f.channels = channels;
+    f.sample_rate = sample_rate;
+    f.bits_per_sample = 32;
+    f.valid_bits_per_sample = 32;
+    f.block_align = std::uint16_t(channels * 4);
+    f.avg_bytes_per_sec = f.block_align * sample_rate;
+    return f;
+}
+
 class Audio_client {
 public:
     virtual ~Audio_client() = default;
     // Default device period in 100-ns units.
     virtual long get_device_period(std::int64_t& period) = 0;
     virtual long get_mix_format(Wave_format& format) = 0;
-    // Shared mode; `loopback` captures what the endpoint plays. The format is always 16-bit PCM.
+    // Shared mode; `loopback` captures what the endpoint plays and is refused on a capture
+    // endpoint, as plain capture is on a render endpoint. The format is always 16-bit PCM.
+    // In loopback no packets arrive while nothing plays on the endpoint.
     virtual long initialize(bool loopback, const Wave_format& format) = 0;
     virtual long start() = 0;
     virtual long stop() = 0;
     // Frames in the next packet, 0 when none is ready.
     virtual long get_next_packet_size(std::uint32_t& frames) = 0;
-    // Interleaved int16 frames of the next packet; valid until release_buffer().
+    // Interleaved int16 frames of the next packet; valid until release_buffer(). `silent`
+    // means the packet is to be taken as silence whatever `data` holds.
     virtual long get_buffer(const std::int16_t*& data, std::uint32_t& frames, bool& silent) = 0;
     virtual long release_buffer(std::uint32_t frames) = 0;
 };

@@ -4,26 +4,31 @@ namespace platform {
 
 namespace {
 
+using Clock = std::chrono::steady_clock;
+
 class Fake_client : public Audio_client {
 public:
-    explicit Fake_client(Fake_audio_system& sys) : sys_(sys) {}
+    Fake_client(Fake_audio_system& sys, bool render) : sys_(sys), render_(render) {}
 
     long get_device_period(std::int64_t& period) override
     {
         std::lock_guard<std::mutex> lock(sys_.mutex);
         period = sys_.script.period;
-        return 0;
+        return sys_.script.period_hr;
     }
     long get_mix_format(Wave_format& format) override
     {
         std::lock_guard<std::mutex> lock(sys_.mutex);
         format = sys_.script.mix_format;
-        return 0;
+        return sys_.script.mix_format_hr;
     }
     long initialize(bool loopback, const Wave_format& format) override
     {
         std::lock_guard<std::mutex> lock(sys_.mutex);
         sys_.last_loopback = loopback;
+        sys_.last_initialize_format = format;
+        if (loopback != render_)
+            return fake_wrong_endpoint_hr;
         format_ = format;
         return sys_.script.initialize_hr;
     }
@@ -31,51 +36,76 @@ public:
     {
         std::lock_guard<std::mutex> lock(sys_.mutex);
         ++sys_.started;
+        if (sys_.script.start_hr == 0) {
+            running_ = true;
+            sys_.gap_start = Clock::now();
+        }
         return sys_.script.start_hr;
     }
     long stop() override
     {
         std::lock_guard<std::mutex> lock(sys_.mutex);
         ++sys_.stopped;
-        return 0;
+        running_ = false;
+        return sys_.script.stop_hr;
     }
     long get_next_packet_size(std::uint32_t& frames) override
     {
         std::lock_guard<std::mutex> lock(sys_.mutex);
-        frames = sys_.script.packets.empty()
-                     ? 0
-                     : std::uint32_t(sys_.script.packets.front().samples.size() / channels());
+        frames = 0;
+        const Fake_packet* next = ready_packet();
+        if (next && next->next_size_hr != 0)
+            return next->next_size_hr;
+        if (next)
+            frames = std::uint32_t(next->samples.size() / channels());
         return 0;
     }
     long get_buffer(const std::int16_t*& data, std::uint32_t& frames, bool& silent) override
     {
         std::lock_guard<std::mutex> lock(sys_.mutex);
-        if (sys_.script.packets.empty()) {
-            data = nullptr;
-            frames = 0;
-            silent = false;
+        data = nullptr;
+        frames = 0;
+        silent = false;
+        const Fake_packet* next = ready_packet();
+        if (!next)
             return 0;
-        }
+        if (next->get_buffer_hr != 0)
+            return next->get_buffer_hr;
         current_ = std::move(sys_.script.packets.front());
         sys_.script.packets.pop_front();
+        sys_.gap_start = Clock::now();
         data = current_.samples.data();
         frames = std::uint32_t(current_.samples.size() / channels());
         silent = current_.silent;
         return 0;
     }
-    long release_buffer(std::uint32_t) override { return 0; }
+    long release_buffer(std::uint32_t) override
+    {
+        std::lock_guard<std::mutex> lock(sys_.mutex);
+        return sys_.script.release_hr;
+    }
 
 private:
+    // The next packet if the client runs and the packet's gap has passed (mutex held).
+    const Fake_packet* ready_packet() const
+    {
+        if (!running_ || sys_.script.packets.empty())
+            return nullptr;
+        const Fake_packet& next = sys_.script.packets.front();
+        return Clock::now() >= sys_.gap_start + next.gap ? &next : nullptr;
+    }
     std::size_t channels() const { return format_.channels ? format_.channels : 1; }
 
     Fake_audio_system& sys_;
+    const bool render_;
+    bool running_ = false;
     Wave_format format_;
     Fake_packet current_;
 };
 
 class Fake_device : public Audio_device {
 public:
-    explicit Fake_device(Fake_audio_system& sys) : sys_(sys) {}
+    Fake_device(Fake_audio_system& sys, bool render) : sys_(sys), render_(render) {}
     long activate(std::unique_ptr<Audio_client>& client) override
     {
         long hr;
@@ -84,12 +114,13 @@ public:
             hr = sys_.script.activate_hr;
         }
         if (hr == 0)
-            client = std::make_unique<Fake_client>(sys_);
+            client = std::make_unique<Fake_client>(sys_, render_);
         return hr;
     }
 
 private:
     Fake_audio_system& sys_;
+    const bool render_;
 };
 
 }  // namespace
@@ -102,7 +133,7 @@ long Fake_audio_system::get_default_device(bool render, std::shared_ptr<Audio_de
     last_render = render;
     if (script.device_hr != 0)
         return script.device_hr;
-    device = std::make_shared<Fake_device>(*this);
+    device = std::make_shared<Fake_device>(*this, render);
     return 0;
 }
 
@@ -112,9 +143,44 @@ void Fake_audio_system::push_packet(Fake_packet packet)
     script.packets.push_back(std::move(packet));
 }
 
-bool Fake_audio_system::last_request_was_render() const { return last_render; }
-bool Fake_audio_system::last_initialize_was_loopback() const { return last_loopback; }
-int Fake_audio_system::started_clients() const { return started; }
-int Fake_audio_system::stopped_clients() const { return stopped; }
+bool Fake_audio_system::last_request_was_render() const
+{
+    std::lock_guard<std::mutex> lock(mutex);
+    return last_render;
+}
+bool Fake_audio_system::last_initialize_was_loopback() const
+{
+    std::lock_guard<std::mutex> lock(mutex);
+    return last_loopback;
+}
+Wave_format Fake_audio_system::last_format() const
+{
+    std::lock_guard<std::mutex> lock(mutex);
+    return last_initialize_format;
+}
+int Fake_audio_system::started_clients() const
+{
+    std::lock_guard<std::mutex> lock(mutex);
+    return started;
+}
+int Fake_audio_system::stopped_clients() const
+{
+    std::lock_guard<std::mutex> lock(mutex);
+    return stopped;
+}
+std::size_t Fake_audio_system::packets_left() const
+{
+    std::lock_guard<std::mutex> lock(mutex);
+    return script.packets.size();
+}
+
+std::vector<std::int16_t> constant_frames(std::size_t frames, const std::vector<std::int16_t>& values)
+{
+    std::vector<std::int16_t> out;
+    out.reserve(frames * values.size());
+    for (std::size_t i = 0; i < frames; ++i)
+        out.insert(out.end(), values.begin(), values.end());
+    return out;
+}
 
 }  // namespace platform

@@ -1,8 +1,9 @@
 #pragma once
 // A scripted sound server for tests: a default device whose client hands out the packets a
-// test queues, with a chosen mix format and chosen failures.
+// test queues, with a chosen mix format, chosen failures and chosen gaps between packets.
 #include "platform/audio_device.h"
 
+#include <chrono>
 #include <cstdint>
 #include <deque>
 #include <mutex>
@@ -10,18 +11,31 @@
 
 namespace platform {
 
+// What a client refuses when the mode does not fit the endpoint (loopback on a capture device,
+// plain capture on a render device).
+constexpr long fake_wrong_endpoint_hr = 0x88890003;
+
 struct Fake_packet {
     std::vector<std::int16_t> samples;  // interleaved frames
     bool silent = false;
+    // The packet is ready this long after the one before it was handed out (or after start()).
+    std::chrono::milliseconds gap{0};
+    // While this packet is the next one, these calls fail with the given code.
+    long next_size_hr = 0;
+    long get_buffer_hr = 0;
 };
 
 struct Fake_audio_script {
     long device_hr = 0;  // result of get_default_device
-    Wave_format mix_format;
+    Wave_format mix_format = float_mix_format(2, 48000);
     std::int64_t period = 100000;  // 10 ms
     long activate_hr = 0;
+    long period_hr = 0;
+    long mix_format_hr = 0;
     long initialize_hr = 0;
     long start_hr = 0;
+    long stop_hr = 0;
+    long release_hr = 0;
     std::deque<Fake_packet> packets;
 };
 
@@ -36,15 +50,26 @@ public:
     // Whether the last device asked for was the render (loopback) one.
     bool last_request_was_render() const;
     bool last_initialize_was_loopback() const;
+    // The format the last client was initialised with.
+    Wave_format last_format() const;
     int started_clients() const;
     int stopped_clients() const;
+    // Packets still queued.
+    std::size_t packets_left() const;
 
-    std::mutex mutex;
+    // Tests may set `script` directly before a capture starts; afterwards only under `mutex`.
+    mutable std::mutex mutex;
     Fake_audio_script script;
     bool last_render = false;
     bool last_loopback = false;
+    Wave_format last_initialize_format;
     int started = 0;
     int stopped = 0;
+    // When the next packet's gap began.
+    std::chrono::steady_clock::time_point gap_start = std::chrono::steady_clock::now();
 };
+
+// Interleaved frames of `channels` channels whose every sample of channel c is values[c].
+std::vector<std::int16_t> constant_frames(std::size_t frames, const std::vector<std::int16_t>& values);
 
 }  // namespace platform
