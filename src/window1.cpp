@@ -1,0 +1,221 @@
+// The subtitle strip: construction, wiring, settings and window-level events.
+#include "window1.h"
+
+#include "hub/aggregate_form.h"
+#include "ui_aggregate_form.h"
+#include "ui_subtitle_window.h"
+#include "window_geometry.h"
+
+#include <QButtonGroup>
+#include <QCloseEvent>
+#include <QDir>
+#include <QGuiApplication>
+#include <QIcon>
+#include <QKeyEvent>
+#include <QScreen>
+#include <QSettings>
+#include <QStandardPaths>
+#include <QWindow>
+#include <easylogging++.h>
+
+// Resources compiled into a static library are only linked when something refers to them.
+static void init_resources()
+{
+    Q_INIT_RESOURCE(resources);
+}
+
+namespace {
+const char* const tooltip_to_hide_menu = "隐藏菜单";
+const char* const tooltip_to_show_menu = "显示菜单";
+}  // namespace
+
+MainWindow::MainWindow(std::shared_ptr<platform::Audio_system> audio, const QString& data_dir, QWidget* parent)
+    : QDialog(parent), ui(new Ui::Subtitle_window), worker_(std::move(audio))
+{
+    init_resources();
+    ui->setupUi(this);
+
+    // The translucent colour is painted by this panel, under everything else, so that the
+    // labels and the menu can stay fully transparent.
+    background_ = new QWidget(this);
+    background_->setGeometry(0, 0, 3000, 3000);
+    background_->setAttribute(Qt::WA_TransparentForMouseEvents);
+    background_->lower();
+
+    setWindowFlags(windowFlags() | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint);
+    setAttribute(Qt::WA_TranslucentBackground);
+    // The native window tells which screen the strip is on.
+    create();
+    place_on_screen();
+
+    // Presses and hovers on the lines and the menu row reach the window (they do not handle
+    // them), so the borders and the background work wherever the labels lie.
+    setMouseTracking(true);
+    for (QWidget* w : {static_cast<QWidget*>(ui->menu_widget_), static_cast<QWidget*>(ui->subtitle_label),
+                       static_cast<QWidget*>(ui->subtitle_label_trans)})
+        w->setMouseTracking(true);
+
+    if (!data_dir.isEmpty()) {
+        const QString dir = data_dir + "/settings";
+        QDir(dir).mkpath(".");
+        settings_path_ = dir + "/mainwindow.ini";
+    }
+
+    connect(&worker_, &Audio_worker_thr::show_msg, this, &MainWindow::show_msg);
+    connect(&worker_, &Audio_worker_thr::show_subtitle, this, &MainWindow::show_subtitle, Qt::QueuedConnection);
+    connect(&worker_, &Audio_worker_thr::task_stopped, this, &MainWindow::task_stopped);
+    connect(ui->close_btn, &QPushButton::clicked, this, &QDialog::close);
+    connect(ui->minimize_btn, &QPushButton::clicked, this, &MainWindow::minimize_window);
+    connect(ui->btn_toggle_menu_, &QPushButton::clicked, this, &MainWindow::toggle_menu);
+    connect(ui->btn_login_and_settting_, &QPushButton::clicked, this, &MainWindow::show_login_and_setting);
+
+    hub_ = new Aggregate_form(&worker_, this);
+    connect(hub_->show_type_group_, &QButtonGroup::idToggled, this, &MainWindow::toggle_subtitle_show_type);
+    connect(hub_->ui->font_size_slider_, &QSlider::valueChanged, this, &MainWindow::change_subtitle_font_size);
+    connect(ui->toggle_btn, &QPushButton::clicked, this, &MainWindow::toggle_btn_clicked);
+    connect(hub_->ui->btn_toggle_tc_, &QPushButton::clicked, this, &MainWindow::toggle_btn_clicked);
+
+    read_settings();
+    change_background_opacity(hub_->ui->background_opacity_slider_->value());
+    connect(hub_->ui->radio_light_background_, &QRadioButton::toggled, this, &MainWindow::toggle_brightness);
+    connect(hub_->ui->background_opacity_slider_, &QSlider::valueChanged, this, &MainWindow::change_background_opacity);
+
+    worker_.start(QThread::InheritPriority);
+    // Start-up requests of the worker (update check, daily-use mark) are spawned here.
+
+    QFont font = ui->subtitle_label->font();
+    font.setPointSize(hub_->ui->font_size_slider_->value());
+    ui->subtitle_label->setFont(font);
+}
+
+MainWindow::~MainWindow()
+{
+    delete hub_;
+    hub_ = nullptr;
+    delete ui;
+}
+
+QString MainWindow::default_data_dir()
+{
+    return QStandardPaths::writableLocation(QStandardPaths::AppLocalDataLocation);
+}
+
+void MainWindow::place_on_screen()
+{
+    QScreen* screen = windowHandle() ? windowHandle()->screen() : nullptr;
+    if (!screen)
+        screen = QGuiApplication::primaryScreen();
+    if (!screen) {
+        LOG(ERROR) << "can not get screen of window";
+        return;
+    }
+    screen_rect_ = screen->availableGeometry();
+    const QRect r = strip_geometry(screen_rect_, size());
+    resize(r.width(), r.height());
+    move(r.topLeft());
+    base_height_ = height();
+    source_min_height_ = 100;
+    trans_min_height_ = 50;
+}
+
+void MainWindow::read_settings()
+{
+    if (settings_path_.isEmpty())
+        return;
+    QSettings settings(settings_path_, QSettings::IniFormat);
+    worker_.read_settings(settings);
+    // The login state (user name) and the hub's groups are read here too.
+}
+
+void MainWindow::write_settings()
+{
+    if (settings_path_.isEmpty())
+        return;
+    QSettings settings(settings_path_, QSettings::IniFormat);
+    worker_.write_settings(settings);
+    // The user name and the hub's groups are written here too.
+    settings.sync();
+    if (settings.status() == QSettings::AccessError)
+        LOG(ERROR) << "can not write settings to " << settings_path_.toStdString();
+}
+
+void MainWindow::set_menu_visibility(bool show)
+{
+    menu_visible_ = show;
+    for (QWidget* w : {static_cast<QWidget*>(ui->lang_combo_), static_cast<QWidget*>(ui->toggle_btn),
+                       static_cast<QWidget*>(ui->label_3), static_cast<QWidget*>(ui->label_sound_src_),
+                       static_cast<QWidget*>(ui->sound_src_), static_cast<QWidget*>(ui->btn_login_and_settting_)})
+        w->setVisible(show);
+    ui->btn_toggle_menu_->setToolTip(show ? tooltip_to_hide_menu : tooltip_to_show_menu);
+    ui->btn_toggle_menu_->setIcon(QIcon(show ? ":/icon/version3/lock.png" : ":/icon/version3/unlock.png"));
+}
+
+void MainWindow::toggle_menu()
+{
+    set_menu_visibility(!menu_visible_);
+}
+
+void MainWindow::minimize_window()
+{
+    setWindowState(windowState() | Qt::WindowMinimized);
+}
+
+void MainWindow::show_login_and_setting()
+{
+    hub_->setWindowState((hub_->windowState() & ~Qt::WindowMinimized) | Qt::WindowActive);
+    hub_->show();
+    hub_->raise();
+    hub_->activateWindow();
+}
+
+void MainWindow::hide_before_screen_capture()
+{
+    hide();
+}
+
+void MainWindow::show_after_screen_capture()
+{
+    show();
+}
+
+void MainWindow::keyPressEvent(QKeyEvent* event)
+{
+    // Escape would reject the dialog, that is close the strip.
+    if (event->key() == Qt::Key_Escape) {
+        event->accept();
+        return;
+    }
+    QDialog::keyPressEvent(event);
+}
+
+void MainWindow::showEvent(QShowEvent* event)
+{
+    QDialog::showEvent(event);
+    if (!hub_)
+        return;
+    hub_->set_toggle_subtitle_frame_checkbox_without_slot(true);
+    hub_->declare_tc_status();
+}
+
+void MainWindow::hideEvent(QHideEvent* event)
+{
+    QDialog::hideEvent(event);
+    if (!hub_)
+        return;
+    hub_->on_subtitle_window_hidden();
+    hub_->set_toggle_subtitle_frame_checkbox_without_slot(false);
+}
+
+void MainWindow::closeEvent(QCloseEvent* event)
+{
+    hub_->set_toggle_subtitle_frame_checkbox_without_slot(false);
+    hub_->detect_tc_status(2);
+    // While another window of the program is on screen, closing the strip only hides it; the
+    // hub brings it back.
+    if (hub_->isVisible() || hub_->is_floating_window_visible()) {
+        event->ignore();
+        hide();
+        return;
+    }
+    event->accept();
+}

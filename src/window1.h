@@ -1,0 +1,97 @@
+#pragma once
+// The subtitle strip: a frameless, translucent, always-on-top window docked above the bottom of
+// the screen. It shows the live subtitle in two lines (source above, translation below), carries
+// a small menu for starting and stopping interpretation, and owns the worker and the hub.
+#include "audio_worker.h"
+
+#include <QDialog>
+#include <QList>
+#include <QPoint>
+#include <QRect>
+#include <QString>
+#include <memory>
+#include <string>
+
+class Aggregate_form;
+class QSettings;
+class QWidget;
+
+namespace Ui {
+class Subtitle_window;
+}
+
+class MainWindow : public QDialog {
+    Q_OBJECT
+public:
+    // `audio` is the sound server the worker captures from (null: the desktop's). `data_dir` is
+    // the per-user data folder holding settings/mainwindow.ini; when it is empty no settings are
+    // read or written.
+    explicit MainWindow(std::shared_ptr<platform::Audio_system> audio = nullptr,
+                        const QString& data_dir = default_data_dir(), QWidget* parent = nullptr);
+    ~MainWindow() override;
+
+    static QString default_data_dir();
+
+    void read_settings();
+    void write_settings();
+    QString settings_path() const { return settings_path_; }
+
+    Audio_worker_thr& worker() { return worker_; }
+    Aggregate_form* hub() const { return hub_; }
+    Ui::Subtitle_window* ui;
+
+    bool is_task_running() const { return task_running_; }
+    bool is_menu_visible() const { return menu_visible_; }
+    QRect get_screen_rect() const { return screen_rect_; }
+
+    // Called by the hub around a screen capture.
+    void hide_before_screen_capture();
+    void show_after_screen_capture();
+
+public slots:
+    void toggle_btn_clicked();
+    void show_msg(const QString& msg);
+    void show_subtitle(QList<QString> subtitle_pair);
+    void task_stopped(const QString& msg);
+    void minimize_window();
+    void toggle_menu();
+    void set_menu_visibility(bool show);
+    void show_login_and_setting();
+    void change_background_opacity(int value);
+    void toggle_brightness(bool light_checked);
+    void toggle_subtitle_show_type(int id, bool checked);
+    void change_subtitle_font_size(int value);
+
+protected:
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
+    void showEvent(QShowEvent* event) override;
+    void hideEvent(QHideEvent* event) override;
+
+private:
+    void place_on_screen();
+    void shrink_to_fit();
+    void set_label_point_size(int size);
+    std::string get_lang() const;
+    void toggle_icon_to_start();
+    void toggle_icon_to_stop();
+    bool starts_native_move_or_resize(const QPoint& global_pos, const QPoint& local_pos);
+    bool over_control(const QPoint& pos, int margin, bool always_include_window_buttons) const;
+
+    Audio_worker_thr worker_;
+    QWidget* background_ = nullptr;
+    Aggregate_form* hub_ = nullptr;
+
+    QString settings_path_;
+    QPoint drag_offset_;
+    bool drag_allowed_ = false;
+    bool task_running_ = false;
+    bool menu_visible_ = true;
+    int base_height_ = 180;
+    int source_min_height_ = 100;
+    int trans_min_height_ = 50;
+    QRect screen_rect_;
+    std::string mode_;
+};

@@ -1,0 +1,102 @@
+// The subtitle strip: starting and stopping an interpretation task.
+#include "window1.h"
+
+#include "hub/aggregate_form.h"
+#include "ui_aggregate_form.h"
+#include "ui_subtitle_window.h"
+
+#include <QButtonGroup>
+#include <QIcon>
+
+namespace {
+const char* const task_stopped_text = "语音任务已停止, 岚音同传为您服务";
+}  // namespace
+
+std::string MainWindow::get_lang() const
+{
+    switch (ui->lang_combo_->currentIndex()) {
+    case 0: return "zh2en";
+    case 1: return hub_->ui->en_zh_continuous_->isChecked() ? "en2zh-c" : "en2zh-q";
+    case 2: return "zh2ja";
+    case 3: return hub_->ui->jp_zh_continuous_->isChecked() ? "ja2zh-c" : "ja2zh-q";
+    default: return {};
+    }
+}
+
+void MainWindow::toggle_btn_clicked()
+{
+    if (task_running_) {
+        if (worker_.break_task()) {
+            show_msg(task_stopped_text);
+            task_running_ = false;
+            toggle_icon_to_start();
+        } else {
+            show_msg("语音任务未能停止");
+        }
+        set_menu_visibility(true);
+        return;
+    }
+
+    // The worker may still be finishing a task the window already saw as stopped.
+    if (worker_.is_task_running()) {
+        show_msg("语音翻译任务尚未停止");
+        task_running_ = true;
+        toggle_icon_to_stop();
+        return;
+    }
+
+    mode_ = get_lang();
+    if (mode_.empty()) {
+        show_msg("请选择语音识别的语言");
+        return;
+    }
+
+    // Chinese comes in shorter lines than its translation.
+    const bool chinese_source = mode_ == "zh2en" || mode_ == "zh2ja";
+    ui->subtitle_label->setMinimumSize(1000, chinese_source ? 50 : 100);
+    ui->subtitle_label_trans->setMinimumSize(1000, chinese_source ? 100 : 50);
+
+    worker_.trans_type = mode_;
+    worker_.use_system_audio = ui->sound_src_->currentIndex() == 1;
+    worker_.skip_trans = hub_->show_type_group_->checkedId() == 2;
+    if (!worker_.spawn_task())
+        return;
+    show_msg("已开始录音");
+    set_menu_visibility(false);
+    task_running_ = true;
+    toggle_icon_to_stop();
+}
+
+void MainWindow::task_stopped(const QString& msg)
+{
+    show_msg(msg.isEmpty() ? QString(task_stopped_text) : msg);
+    task_running_ = false;
+    toggle_icon_to_start();
+    set_menu_visibility(true);
+}
+
+void MainWindow::toggle_icon_to_stop()
+{
+    const QIcon icon(":/icon/version3/stop.png");
+    ui->toggle_btn->setIcon(icon);
+    ui->toggle_btn->setToolTip("停止");
+    hub_->ui->btn_toggle_tc_->setIcon(icon);
+    hub_->ui->btn_toggle_tc_->setToolTip("停止");
+    hub_->ui->btn_toggle_tc_->setText("停止同传");
+    for (QWidget* w : {ui->lang_combo_, ui->sound_src_, hub_->ui->lang_combo_, hub_->ui->sound_src_})
+        w->setEnabled(false);
+    hub_->show_latest_subtitles();
+}
+
+void MainWindow::toggle_icon_to_start()
+{
+    const QIcon icon(":/icon/version3/start.png");
+    ui->toggle_btn->setIcon(icon);
+    ui->toggle_btn->setToolTip("开始语音翻译");
+    hub_->ui->btn_toggle_tc_->setIcon(icon);
+    hub_->ui->btn_toggle_tc_->setToolTip("开始语音翻译");
+    hub_->ui->btn_toggle_tc_->setText("开始同传");
+    for (QWidget* w : {ui->lang_combo_, ui->sound_src_, hub_->ui->lang_combo_, hub_->ui->sound_src_})
+        w->setEnabled(true);
+    hub_->render_sub_history();
+}

@@ -1,0 +1,50 @@
+#pragma once
+// A subtitle strip with a scripted sound server and its own data folder.
+#include "hub/aggregate_form.h"
+#include "platform/fake/audio_fake.h"
+#include "window1.h"
+
+#include <QLabel>
+#include <QTemporaryDir>
+#include <QTest>
+#include <gtest/gtest.h>
+#include <memory>
+
+// The widget named `name` under `parent`; fails the test when it does not exist.
+template <typename T>
+T* child(QObject* parent, const char* name)
+{
+    T* w = parent->findChild<T*>(name);
+    EXPECT_NE(w, nullptr) << name;
+    return w;
+}
+
+inline bool have_display()
+{
+    return !qEnvironmentVariableIsEmpty("DISPLAY");
+}
+
+class Strip_test : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(dir_.isValid());
+        audio_ = std::make_shared<platform::Fake_audio_system>();
+        w_ = std::make_unique<MainWindow>(audio_, dir_.path());
+    }
+
+    void show_window()
+    {
+        w_->show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(w_.get()));
+    }
+
+    QWidget* hub() { return w_->hub(); }
+
+    QString source_line() { return child<QLabel>(w_.get(), "subtitle_label")->text(); }
+    QString trans_line() { return child<QLabel>(w_.get(), "subtitle_label_trans")->text(); }
+
+    QTemporaryDir dir_;
+    std::shared_ptr<platform::Fake_audio_system> audio_;
+    std::unique_ptr<MainWindow> w_;
+};

@@ -1,0 +1,258 @@
+// The strip as a window: dragging, border cursors, keys, closing, settings and shut-down.
+#include "strip_fixture.h"
+#include "wait_for.h"
+
+#include "app_shutdown.h"
+#include "log_capture.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDir>
+#include <QFile>
+#include <QMouseEvent>
+#include <QProcess>
+#include <QPushButton>
+#include <QSettings>
+
+namespace {
+
+// Sends one mouse event to the strip the way the window system delivers it.
+void send_mouse(QWidget* w, QEvent::Type type, QPoint local, QPoint global, Qt::MouseButton button,
+                Qt::MouseButtons buttons)
+{
+    QMouseEvent e(type, local, global, button, buttons, Qt::NoModifier);
+    QApplication::sendEvent(w, &e);
+}
+
+QPoint centre_of(QWidget* window, const char* name)
+{
+    QWidget* c = child<QWidget>(window, name);
+    return c->mapTo(window, c->rect().center());
+}
+
+class Strip_window_test : public Strip_test {
+protected:
+    // Presses the left button at `start` (window coordinates), moves the cursor by each of
+    // `steps` in turn and releases; returns how far the window moved.
+    QPoint drag(QPoint start, std::initializer_list<QPoint> steps)
+    {
+        const QPoint before = w_->pos();
+        const QPoint global_start = w_->mapToGlobal(start);
+        send_mouse(w_.get(), QEvent::MouseButtonPress, start, global_start, Qt::LeftButton, Qt::LeftButton);
+        QPoint cursor = global_start;
+        for (const QPoint& step : steps) {
+            cursor += step;
+            send_mouse(w_.get(), QEvent::MouseMove, w_->mapFromGlobal(cursor), cursor, Qt::NoButton, Qt::LeftButton);
+        }
+        send_mouse(w_.get(), QEvent::MouseButtonRelease, w_->mapFromGlobal(cursor), cursor, Qt::LeftButton,
+                   Qt::NoButton);
+        return w_->pos() - before;
+    }
+};
+
+TEST_F(Strip_window_test, dragging_moves_the_strip_except_from_its_controls)
+{
+    show_window();
+    const QPoint on_text(600, 120);
+    const QPoint combo = centre_of(w_.get(), "lang_combo_");
+    const QRect combo_rect(child<QWidget>(w_.get(), "lang_combo_")->mapTo(w_.get(), QPoint(0, 0)),
+                           child<QWidget>(w_.get(), "lang_combo_")->size());
+
+    EXPECT_EQ(drag(on_text, {{40, -30}}), QPoint(40, -30));
+    EXPECT_EQ(drag(on_text, {{-15, 0}, {-25, 10}}), QPoint(-40, 10));
+    // On a control, or within 3 pixels of one, the press belongs to the control.
+    EXPECT_EQ(drag(combo, {{40, -30}}), QPoint());
+    EXPECT_EQ(drag(QPoint(combo_rect.right() + 3, combo.y()), {{40, -30}}), QPoint());
+    EXPECT_NE(drag(QPoint(600, combo.y()), {{40, -30}}), QPoint());
+    // Passing over a control ends the drag for the rest of the press.
+    const QPoint close = centre_of(w_.get(), "close_btn");
+    const QPoint start(close.x(), 120);
+    EXPECT_EQ(drag(start, {close - start, {0, 60}}), QPoint());
+    // A button press other than the left one never drags.
+    const QPoint before = w_->pos();
+    send_mouse(w_.get(), QEvent::MouseButtonPress, on_text, w_->mapToGlobal(on_text), Qt::RightButton, Qt::RightButton);
+    send_mouse(w_.get(), QEvent::MouseMove, on_text + QPoint(30, 0), w_->mapToGlobal(on_text) + QPoint(30, 0),
+               Qt::NoButton, Qt::RightButton);
+    EXPECT_EQ(w_->pos(), before);
+}
+
+TEST_F(Strip_window_test, real_pointer_drags_move_the_strip_only_from_its_background)
+{
+    if (!have_display())
+        GTEST_SKIP() << "needs a real X server (DISPLAY)";
+    show_window();
+    w_->activateWindow();
+    auto xdotool = [](const QStringList& args) { return QProcess::execute("xdotool", args) == 0; };
+
+    const QPoint text = w_->mapToGlobal(QPoint(600, 120));
+    const QPoint before = w_->pos();
+    ASSERT_TRUE(xdotool({"mousemove", QString::number(text.x()), QString::number(text.y()), "mousedown", "1",
+                         "mousemove", QString::number(text.x() + 50), QString::number(text.y() - 40), "mouseup", "1"}));
+    EXPECT_TRUE(wait_for([&] { return w_->pos() == before + QPoint(50, -40); }, 3000)) << "pos " << w_->pos().x()
+                                                                                         << "," << w_->pos().y();
+
+    // The combo box takes the press (and opens its list); the strip stays where it is.
+    const QPoint combo = w_->mapToGlobal(centre_of(w_.get(), "sound_src_"));
+    const QPoint after_first = w_->pos();
+    ASSERT_TRUE(xdotool({"mousemove", QString::number(combo.x()), QString::number(combo.y()), "mousedown", "1",
+                         "mousemove", QString::number(combo.x() + 50), QString::number(combo.y() - 40), "mouseup",
+                         "1"}));
+    QTest::qWait(300);
+    EXPECT_EQ(w_->pos(), after_first);
+    xdotool({"key", "Escape"});
+}
+
+TEST_F(Strip_window_test, hovering_a_border_shows_a_resize_cursor_outside_the_menu_corner)
+{
+    show_window();
+    const int right = w_->width() - 1;
+    const int bottom = w_->height() - 1;
+    struct Case {
+        QPoint at;
+        Qt::CursorShape cursor;
+    };
+    const Case cases[] = {
+        {{right, 100}, Qt::SizeHorCursor},
+        {{right, 10}, Qt::ArrowCursor},  // the menu buttons' corner
+        {{0, 10}, Qt::SizeHorCursor},
+        {{600, bottom}, Qt::SizeVerCursor},
+        {{2, bottom - 1}, Qt::SizeBDiagCursor},
+        {{right, bottom}, Qt::SizeFDiagCursor},
+        {{600, 100}, Qt::ArrowCursor},
+    };
+    for (const auto& c : cases) {
+        send_mouse(w_.get(), QEvent::MouseMove, c.at, w_->mapToGlobal(c.at), Qt::NoButton, Qt::NoButton);
+        EXPECT_EQ(w_->cursor().shape(), c.cursor) << c.at.x() << "," << c.at.y();
+    }
+}
+
+TEST_F(Strip_window_test, escape_does_not_close_the_strip)
+{
+    show_window();
+    QTest::keyClick(w_.get(), Qt::Key_Escape);
+    EXPECT_TRUE(w_->isVisible());
+    EXPECT_EQ(w_->result(), 0);
+}
+
+TEST_F(Strip_window_test, the_hub_check_box_follows_the_strip)
+{
+    auto* box = child<QCheckBox>(hub(), "toggle_subtitle_frame_");
+    EXPECT_EQ(box->text(), "显示字幕框");
+    show_window();
+    EXPECT_TRUE(box->isChecked());
+    w_->hide();
+    EXPECT_FALSE(box->isChecked());
+    // And the other way round: the hub's box shows and hides the strip.
+    box->setChecked(true);
+    EXPECT_TRUE(w_->isVisible());
+    box->setChecked(false);
+    EXPECT_FALSE(w_->isVisible());
+}
+
+TEST_F(Strip_window_test, closing_while_the_hub_is_open_only_hides_the_strip)
+{
+    show_window();
+    QTest::mouseClick(child<QPushButton>(w_.get(), "btn_login_and_settting_"), Qt::LeftButton);
+    ASSERT_TRUE(hub()->isVisible());
+
+    QTest::mouseClick(child<QPushButton>(w_.get(), "close_btn"), Qt::LeftButton);
+    EXPECT_FALSE(w_->isVisible());
+    EXPECT_FALSE(child<QCheckBox>(hub(), "toggle_subtitle_frame_")->isChecked());
+    // The hub brings it back.
+    child<QCheckBox>(hub(), "toggle_subtitle_frame_")->setChecked(true);
+    EXPECT_TRUE(w_->isVisible());
+
+    hub()->hide();
+    EXPECT_TRUE(w_->close());
+    EXPECT_FALSE(w_->isVisible());
+}
+
+TEST_F(Strip_window_test, minimise_button_minimises)
+{
+    show_window();
+    QTest::mouseClick(child<QPushButton>(w_.get(), "minimize_btn"), Qt::LeftButton);
+    EXPECT_TRUE(w_->windowState().testFlag(Qt::WindowMinimized));
+}
+
+TEST_F(Strip_window_test, settings_keep_the_account_between_runs)
+{
+    w_->worker().account().set_user_token("stored-token");
+    w_->worker().account().set_vip(true);
+    w_->write_settings();
+    EXPECT_EQ(w_->settings_path(), dir_.path() + "/settings/mainwindow.ini");
+    w_.reset();
+
+    MainWindow again(audio_, dir_.path());
+    EXPECT_EQ(again.worker().account().user_token(), "stored-token");
+    EXPECT_TRUE(again.worker().account().is_vip());
+}
+
+TEST_F(Strip_window_test, damaged_or_missing_settings_give_the_defaults)
+{
+    w_.reset();
+    struct Case {
+        const char* name;
+        QByteArray content;
+    };
+    const Case cases[] = {
+        {"binary garbage", QByteArray("\x00\xff\xfe[[[\n=\x01\x02", 11)},
+        {"wrong types", "[audio_worker_thr]\ntoken=@Variant(\\0\\0\\0\\x7f\\0\\0\\0\\x18)\nvip=maybe\n"},
+        {"unterminated group", "[audio_worker_thr\ntoken"},
+    };
+    for (const auto& c : cases) {
+        QDir(dir_.path()).mkpath("settings");
+        QFile f(dir_.path() + "/settings/mainwindow.ini");
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        f.write(c.content);
+        f.close();
+        MainWindow w(audio_, dir_.path());
+        EXPECT_EQ(w.worker().account().user_token(), "") << c.name;
+        EXPECT_FALSE(w.worker().account().is_vip()) << c.name;
+        w.worker().account().set_user_token("t");
+        w.write_settings();
+        EXPECT_EQ(QSettings(w.settings_path(), QSettings::IniFormat).value("audio_worker_thr/token").toString(), "t")
+            << c.name;
+    }
+}
+
+TEST(Strip_data_folder, without_a_usable_folder_the_strip_runs_and_stores_nothing)
+{
+    auto audio = std::make_shared<platform::Fake_audio_system>();
+    {
+        MainWindow w(audio, QString());
+        EXPECT_TRUE(w.settings_path().isEmpty());
+        w.worker().account().set_user_token("t");
+        w.write_settings();
+    }
+    // A folder that cannot be created: its parent is a file.
+    QTemporaryDir dir;
+    QFile blocker(dir.path() + "/file");
+    ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
+    blocker.close();
+    MainWindow w(audio, blocker.fileName() + "/data");
+    w.worker().account().set_user_token("t");
+    w.write_settings();
+    EXPECT_FALSE(QFile::exists(w.settings_path()));
+    EXPECT_EQ(w.worker().account().user_token(), "t");
+}
+
+TEST_F(Strip_window_test, shut_down_stops_the_task_then_saves_then_stops_the_worker)
+{
+    auto& log = Log_capture::install();
+    log.take();
+    w_->worker().account().set_user_token("user-token");
+    ASSERT_TRUE(w_->worker().spawn_task());
+
+    shut_down(*w_, 7);
+    EXPECT_FALSE(w_->worker().is_task_running());
+    EXPECT_TRUE(w_->worker().io_context().stopped());
+    EXPECT_EQ(QSettings(w_->settings_path(), QSettings::IniFormat).value("audio_worker_thr/token").toString(),
+              "user-token");
+    const auto lines = log.take();
+    ASSERT_FALSE(lines.empty());
+    EXPECT_EQ(lines.back(), "after app.exec(), ret:7");
+    // The worker thread ends with the window.
+    w_.reset();
+}
+
+}  // namespace
