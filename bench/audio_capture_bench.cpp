@@ -1,0 +1,153 @@
+// Cost of capture: how many times faster than real time one core mixes and resamples 48 kHz
+// stereo to 16 kHz mono, and what share of a core a running capture takes, on the scripted
+// sound server and, when one answers, on PulseAudio.
+#include "audio_worker.h"
+#include "platform/fake/audio_fake.h"
+#include "platform/linux/pulse_connection.h"
+
+#include <QCoreApplication>
+#include <algorithm>
+#include <atomic>
+#include <boost/asio/post.hpp>
+#include <chrono>
+#include <cmath>
+#include <cstdio>
+#include <ctime>
+#include <libresample.h>
+#include <random>
+#include <sys/resource.h>
+#include <thread>
+
+namespace {
+
+double thread_cpu_seconds()
+{
+    timespec ts{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &ts);
+    return ts.tv_sec + ts.tv_nsec / 1e9;
+}
+
+double process_cpu_seconds()
+{
+    rusage u{};
+    getrusage(RUSAGE_SELF, &u);
+    return u.ru_utime.tv_sec + u.ru_utime.tv_usec / 1e6 + u.ru_stime.tv_sec + u.ru_stime.tv_usec / 1e6;
+}
+
+// Speech-like test signal: a tone with noise, different on the two channels.
+std::vector<std::int16_t> stereo_48k(double seconds)
+{
+    std::mt19937 rng(7);
+    std::normal_distribution<double> noise(0.0, 1500.0);
+    const std::size_t frames = std::size_t(seconds * 48000);
+    std::vector<std::int16_t> out(frames * 2);
+    for (std::size_t i = 0; i < frames; ++i) {
+        const double tone = 9000 * std::sin(2 * M_PI * 220.0 * double(i) / 48000);
+        out[2 * i] = std::int16_t(std::clamp(tone + noise(rng), -32768.0, 32767.0));
+        out[2 * i + 1] = std::int16_t(std::clamp(0.5 * tone + noise(rng), -32768.0, 32767.0));
+    }
+    return out;
+}
+
+void mixing_and_resampling()
+{
+    Audio_worker_thr worker(std::make_shared<platform::Fake_audio_system>());
+    worker.cal_resample_ratio(48000);
+    void* handle = resample_open(1, worker.resample_ratio, worker.resample_ratio);
+    const double seconds = 10.0;
+    const auto audio = stereo_48k(seconds);
+    const unsigned packet_frames = 480;  // 10 ms, as the sound server hands them out
+
+    std::vector<double> multiples;
+    std::size_t produced = 0;
+    for (int round = 0; round < 5; ++round) {
+        produced = 0;
+        const double start = thread_cpu_seconds();
+        for (std::size_t at = 0; at + packet_frames * 2 <= audio.size(); at += packet_frames * 2) {
+            worker.resample(audio.data() + at, packet_frames, 2, handle, false);
+            produced += worker.pending_samples.size();
+            worker.pending_samples.clear();
+        }
+        multiples.push_back(seconds / (thread_cpu_seconds() - start));
+    }
+    resample_close(handle);
+    std::sort(multiples.begin(), multiples.end());
+    std::printf("mix + resample, 48 kHz stereo -> 16 kHz mono: %.0f s of audio -> %zu samples per round\n",
+                seconds, produced);
+    std::printf("  one core: %.0fx real time (median of %zu rounds; worst %.0fx, best %.0fx)\n",
+                multiples[multiples.size() / 2], multiples.size(), multiples.front(), multiples.back());
+}
+
+// Runs capture for `seconds`, taking the samples away every 100 ms as the stream does, and
+// returns the process's CPU time over the wall time.
+double capture_cpu_share(std::shared_ptr<platform::Audio_system> audio, bool loopback, int seconds,
+                         std::size_t& samples)
+{
+    Audio_worker_thr worker(audio);
+    worker.use_system_audio = loopback;
+    worker.start();
+    std::shared_ptr<platform::Audio_device> device;
+    if (audio->get_default_device(loopback, device) != 0)
+        return -1;
+    boost::asio::post(worker.io_context(), [&] { worker.start_loopback_capture(device); });
+
+    std::atomic<std::size_t> taken{0};
+    const auto take = [&] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        boost::asio::post(worker.io_context(), [&] {
+            taken += worker.pending_samples.size();
+            worker.pending_samples.clear();
+        });
+    };
+    // A server may take a moment to start delivering (the test server's null sink does).
+    for (int i = 0; i < 50 && taken == 0; ++i)
+        take();
+    taken = 0;
+
+    const double cpu0 = process_cpu_seconds();
+    const auto wall0 = std::chrono::steady_clock::now();
+    for (int i = 0; i < seconds * 10; ++i)
+        take();
+    const double cpu = process_cpu_seconds() - cpu0;
+    const double wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - wall0).count();
+    worker.break_task();
+    samples = taken;
+    return cpu / wall;
+}
+
+void running_capture()
+{
+    const int seconds = 5;
+    auto fake = std::make_shared<platform::Fake_audio_system>();
+    for (int i = 0; i < seconds * 120; ++i) {
+        platform::Fake_packet p;
+        p.samples = stereo_48k(0.01);
+        p.gap = std::chrono::milliseconds(10);
+        fake->push_packet(std::move(p));
+    }
+    std::size_t samples = 0;
+    double share = capture_cpu_share(fake, true, seconds, samples);
+    std::printf("running capture, scripted server (10 ms packets of 48 kHz stereo): %.2f %% of a core, "
+                "%.1f s of audio in %d s\n",
+                share * 100, samples / 16000.0, seconds);
+
+    platform::pulse::Connection probe;
+    if (probe.connect() != 0) {
+        std::printf("running capture, PulseAudio: skipped, no server answers\n");
+        return;
+    }
+    share = capture_cpu_share(platform::default_audio_system(), false, seconds, samples);
+    std::printf("running capture, PulseAudio default source (48 kHz stereo): %.2f %% of a core, "
+                "%.1f s of audio in %d s\n",
+                share * 100, samples / 16000.0, seconds);
+}
+
+}  // namespace
+
+int main(int argc, char** argv)
+{
+    QCoreApplication app(argc, argv);
+    mixing_and_resampling();
+    running_capture();
+    return 0;
+}
