@@ -126,6 +126,7 @@ void Audio_worker_thr::post_authorization_info(const std::string& token, bool vi
     net::post(ioc_, [this, token, vip] {
         account_.set_user_token(token);
         account_.set_vip(vip);
+        spawn_gen_new_jwt();
     });
 }
 

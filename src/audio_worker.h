@@ -2,6 +2,7 @@
 // The program's one background worker: a QThread running one io_context, on which every network
 // exchange and the audio capture run as stackful coroutines. Windows call spawn_*/post_* on the
 // GUI thread (they only schedule work) and get results back through the signals.
+#include "global_conf.h"
 #include "jwt_authorization.h"
 #include "platform/audio_device.h"
 #include "subtitle/en_subtitle_status.h"
@@ -45,6 +46,18 @@ public:
     // Account (GUI thread).
     void post_authorization_info(const std::string& token, bool vip);
     void post_logout();
+    void spawn_send_auth_code(const std::string& phone, const std::string& area_code);
+    void spawn_login_with_auth_code(const std::string& phone, const std::string& code);
+    void spawn_fetch_quota();
+    void spawn_gen_new_jwt();
+    // Housekeeping (GUI or worker thread).
+    void spawn_mark_dau();
+    void spawn_check_update_info();
+
+    // Coroutine bodies of the spawn_* above (worker thread).
+    void fetch_quota(boost::asio::yield_context yield);
+    void mark_dau(boost::asio::yield_context yield);
+    void check_update_info(boost::asio::yield_context yield);
 
     void read_settings(QSettings& settings);
     void write_settings(QSettings& settings);
@@ -168,5 +181,6 @@ public:
 private:
     QString exit_err_;
     bool objects_closed_ = false;
-    Jwt_authorization account_;
+    Jwt_authorization account_{ioc_, g_conf_login_host, g_conf_login_port, g_conf_login_target_send_sms_code,
+                               g_conf_login_target_login_by_code};
 };

@@ -1,0 +1,75 @@
+#include "request_log.h"
+
+#include <nlohmann/json.hpp>
+#include <set>
+#include <stdexcept>
+
+namespace service {
+
+namespace {
+
+const std::set<std::string> k_secret_headers = {"authorization", "x-authorization", "t-authorization", "vostel-token",
+                                                "token"};
+const std::set<std::string> k_secret_members = {"code", "token", "jwt", "password"};
+
+std::string masked(const std::string& value)
+{
+    return value.empty() ? std::string() : std::string("***");
+}
+
+nlohmann::json masked_body(const std::string& body)
+{
+    nlohmann::json parsed = nlohmann::json::parse(body, nullptr, false);
+    if (parsed.is_discarded())
+        return body.size() <= 256 ? nlohmann::json(body) : nlohmann::json("<" + std::to_string(body.size()) + " bytes>");
+    if (parsed.is_object())
+        for (auto& [key, value] : parsed.items())
+            if (k_secret_members.count(key) && value.is_string())
+                value = masked(value.get<std::string>());
+    return parsed;
+}
+
+}  // namespace
+
+Request_log::Request_log(const std::string& path)
+{
+    if (path.empty())
+        return;
+    file_ = std::fopen(path.c_str(), "a");
+    if (!file_)
+        throw std::runtime_error("cannot open the request record " + path);
+}
+
+Request_log::~Request_log()
+{
+    if (file_)
+        std::fclose(file_);
+}
+
+void Request_log::write(const Request& request, const std::string& route, const Reply& reply)
+{
+    if (!file_)
+        return;
+    nlohmann::json headers = nlohmann::json::object();
+    for (const auto& [name, value] : request.headers)
+        headers[name] = k_secret_headers.count(name) ? masked(value) : value;
+
+    nlohmann::json line = {
+        {"seq", ++count_},
+        {"connection", request.connection},
+        {"listener", request.listener},
+        {"route", route},
+        {"method", request.method},
+        {"target", request.target},
+        {"headers", headers},
+        {"body", masked_body(request.body)},
+        {"status", reply.status},
+        {"credential", reply.credential},
+    };
+    // Invalid UTF-8 from a client is replaced rather than refused.
+    const std::string text = line.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
+    std::fprintf(file_, "%s\n", text.c_str());
+    std::fflush(file_);
+}
+
+}  // namespace service

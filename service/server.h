@@ -1,0 +1,35 @@
+#pragma once
+// The listeners and connections of the service: HTTP/1.1 over TLS (the cloud services) and over
+// plain TCP (the usage service), on loopback. Requests go to the router; replies travel the way
+// the reply (and so the scenario) asks.
+#include <boost/asio/io_context.hpp>
+#include <boost/asio/ip/tcp.hpp>
+#include <boost/asio/spawn.hpp>
+#include <boost/asio/ssl/context.hpp>
+#include <functional>
+
+namespace service {
+
+class Router;
+class Scenario;
+
+class Server {
+public:
+    Server(boost::asio::io_context& ioc, boost::asio::ssl::context& tls, Router& router, const Scenario& scenario);
+
+    // Both return the port actually bound (port 0 picks a free one) on 127.0.0.1.
+    unsigned short listen_tls(unsigned short port);
+    unsigned short listen_plain(unsigned short port);
+
+private:
+    using Session = std::function<void(boost::asio::ip::tcp::socket, int connection, boost::asio::yield_context)>;
+    unsigned short listen(unsigned short port, Session session);
+
+    boost::asio::io_context& ioc_;
+    boost::asio::ssl::context& tls_;
+    Router& router_;
+    const Scenario& scenario_;
+    int connections_ = 0;
+};
+
+}  // namespace service

@@ -1,0 +1,84 @@
+// The worker's side of the account: phone-code login, quota and access tokens.
+#include "audio_worker.h"
+
+#include "errors/error_text.h"
+#include "errors/subtitle_app_err.h"
+#include "spawn_guarded.h"
+#include "text/text_helpers.h"
+
+#include <boost/asio/strand.hpp>
+
+namespace net = boost::asio;
+
+namespace {
+
+QString app_error_text(int code)
+{
+    return QString::fromStdString(make_app_error(code).message());
+}
+
+}  // namespace
+
+void Audio_worker_thr::spawn_send_auth_code(const std::string& phone, const std::string& area_code)
+{
+    if (!is_phone_num(phone)) {
+        emit send_auth_code_err(app_error_text(app_errc::bad_phone_number));
+        return;
+    }
+    if (area_code.empty()) {
+        emit send_auth_code_err(app_error_text(app_errc::missing_area_code));
+        return;
+    }
+    spawn_guarded(net::make_strand(ioc_), "send_auth_code", [this, phone, area_code](net::yield_context yield) {
+        boost::system::error_code ec;
+        account_.send_auth_code(phone, area_code, ec, yield);
+        if (ec)
+            emit send_auth_code_err(QString::fromStdString(login_error_text(ec)));
+    });
+}
+
+void Audio_worker_thr::spawn_login_with_auth_code(const std::string& phone, const std::string& code)
+{
+    if (!is_phone_num(phone)) {
+        emit login_err(app_error_text(app_errc::bad_phone_number));
+        return;
+    }
+    if (code.empty()) {
+        emit login_err(app_error_text(app_errc::missing_code));
+        return;
+    }
+    if (account_.code_id().empty()) {
+        emit login_err(app_error_text(app_errc::code_not_requested));
+        return;
+    }
+    spawn_guarded(net::make_strand(ioc_), "login_with_auth_code", [this, phone, code](net::yield_context yield) {
+        boost::system::error_code ec;
+        account_.login_with_auth_code(phone, code, ec, yield);
+        if (ec) {
+            emit login_err(QString::fromStdString(login_error_text(ec)));
+            return;
+        }
+        emit login_succ(QString::fromStdString(account_.user_name()), account_.balance(), account_.is_vip());
+        spawn_fetch_quota();
+        spawn_gen_new_jwt();
+        spawn_mark_dau();
+    });
+}
+
+void Audio_worker_thr::spawn_fetch_quota()
+{
+    spawn_guarded(ioc_.get_executor(), "fetch_quota", [this](net::yield_context yield) { fetch_quota(yield); });
+}
+
+void Audio_worker_thr::fetch_quota(net::yield_context yield)
+{
+    if (account_.query_audio_quota(yield))
+        emit set_quota_msg(QString("%1分钟").arg(account_.quota_seconds() / 60));
+    else
+        emit set_quota_msg("暂不能获取");
+}
+
+void Audio_worker_thr::spawn_gen_new_jwt()
+{
+    spawn_guarded(net::make_strand(ioc_), "gen_new_jwt", [this](net::yield_context yield) { account_.gen_new_jwt(yield); });
+}

@@ -1,0 +1,93 @@
+#pragma once
+// A deadline for one exchange inside a worker coroutine. When the deadline passes, the action
+// runs (it cancels what the exchange waits for: the name resolution, the socket); the
+// exchange then fails where it stands.
+#include <boost/asio/error.hpp>
+#include <boost/asio/io_context.hpp>
+#include <boost/asio/spawn.hpp>
+#include <boost/asio/steady_timer.hpp>
+#include <chrono>
+#include <exception>
+#include <iostream>
+#include <memory>
+#include <utility>
+
+template <typename Action>
+class Time_watcher {
+public:
+    Time_watcher(boost::asio::io_context& ioc, boost::asio::yield_context& yield, int seconds, Action action)
+        : yield_(yield),
+          seconds_(seconds),
+          state_(std::make_shared<State>(ioc, std::move(action))),
+          uncaught_at_start_(std::uncaught_exceptions())
+    {
+        state_->deadline.expires_after(std::chrono::seconds(seconds_));
+        state_->join.expires_after(std::chrono::seconds(1));
+        state_->deadline.async_wait(
+            [state = state_](const boost::system::error_code& ec) { on_deadline(*state, ec); });
+    }
+
+    // Does not return before the deadline handler has run, so the action can never touch a
+    // connection that its owner has already destroyed.
+    ~Time_watcher()
+    {
+        cancel();
+        if (std::uncaught_exceptions() > uncaught_at_start_) {
+            // The coroutine is being unwound (its event loop may be going away): it cannot
+            // wait, so the handler is told to leave the connection alone instead.
+            state_->armed = false;
+            return;
+        }
+        while (state_->pending) {
+            boost::system::error_code ignored;
+            state_->join.async_wait(yield_[ignored]);
+            state_->join.expires_after(std::chrono::seconds(1));
+        }
+    }
+
+    Time_watcher(const Time_watcher&) = delete;
+    Time_watcher& operator=(const Time_watcher&) = delete;
+
+    bool timed_out() const { return state_->timed_out; }
+
+    // Gives up the deadline; a handler that is already due still runs.
+    void cancel()
+    {
+        try {
+            state_->deadline.cancel();
+        } catch (const boost::system::system_error&) {
+        }
+    }
+
+private:
+    // Shared with the pending handler, which may outlive this object only while the coroutine
+    // is unwound.
+    struct State {
+        State(boost::asio::io_context& ioc, Action a) : deadline(ioc), join(ioc), action(std::move(a)) {}
+        boost::asio::steady_timer deadline;
+        boost::asio::steady_timer join;
+        Action action;
+        bool pending = true;
+        bool timed_out = false;
+        bool armed = true;
+    };
+
+    static void on_deadline(State& state, const boost::system::error_code& ec)
+    {
+        if (ec != boost::asio::error::operation_aborted && state.armed) {
+            state.timed_out = true;
+            state.action();
+        }
+        state.pending = false;
+        try {
+            state.join.cancel();
+        } catch (const boost::system::system_error& e) {
+            std::cerr << "join_timer_ cancel: " << e.code().message() << "\n";
+        }
+    }
+
+    boost::asio::yield_context& yield_;
+    int seconds_;
+    std::shared_ptr<State> state_;
+    int uncaught_at_start_;
+};

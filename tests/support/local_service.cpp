@@ -1,0 +1,157 @@
+#include "local_service.h"
+
+#include "global_conf.h"
+#include "net/ssl_context.h"
+
+#include <cerrno>
+#include <chrono>
+#include <cstdlib>
+#include <cstring>
+#include <fcntl.h>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <poll.h>
+#include <signal.h>
+#include <spawn.h>
+#include <stdexcept>
+#include <sys/wait.h>
+#include <thread>
+#include <unistd.h>
+
+extern char** environ;
+
+namespace {
+
+std::string service_binary()
+{
+    if (const char* env = std::getenv("LANYIN_SERVICE"))
+        return env;
+    return LANYIN_SERVICE_BIN;
+}
+
+// The one line the service prints once it listens.
+std::string read_line(int fd, int timeout_ms)
+{
+    std::string line;
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeout_ms);
+    for (;;) {
+        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
+        if (left.count() <= 0)
+            throw std::runtime_error("lanyin-service did not report its ports in time");
+        pollfd p{fd, POLLIN, 0};
+        if (::poll(&p, 1, static_cast<int>(left.count())) <= 0)
+            continue;
+        char c;
+        const ssize_t n = ::read(fd, &c, 1);
+        if (n <= 0)
+            throw std::runtime_error("lanyin-service exited before reporting its ports");
+        if (c == '\n')
+            return line;
+        line += c;
+    }
+}
+
+}  // namespace
+
+Local_service::Local_service(Options options)
+{
+    char dir_template[] = "/tmp/lanyin-service-test.XXXXXX";
+    if (!::mkdtemp(dir_template))
+        throw std::runtime_error("mkdtemp failed");
+    dir_ = dir_template;
+    record_file_ = dir_ + "/records.jsonl";
+
+    nlohmann::json scenario = options.scenario;
+    if (!scenario.contains("credentials"))
+        scenario["credentials"] = {{"jwt_generate_token", keys::jwt_generate_token},
+                                   {"login_vostel_token", keys::login_vostel_token},
+                                   {"jwt_secret", keys::jwt_secret}};
+    const std::string scenario_file = dir_ + "/scenario.json";
+    std::ofstream(scenario_file) << scenario.dump();
+
+    std::vector<std::string> args = {service_binary(), "--scenario", scenario_file, "--ca-out", dir_ + "/ca.pem",
+                                     "--record", record_file_};
+    for (const std::string& name : options.cert_names) {
+        args.push_back("--cert-name");
+        args.push_back(name);
+    }
+    std::vector<char*> argv;
+    for (std::string& a : args)
+        argv.push_back(a.data());
+    argv.push_back(nullptr);
+
+    int out[2];
+    if (::pipe2(out, O_CLOEXEC) != 0)
+        throw std::runtime_error("pipe failed");
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_adddup2(&actions, out[1], STDOUT_FILENO);
+    const int rc = ::posix_spawn(&pid_, argv[0], &actions, nullptr, argv.data(), environ);
+    posix_spawn_file_actions_destroy(&actions);
+    ::close(out[1]);
+    stdout_fd_ = out[0];
+    if (rc != 0)
+        throw std::runtime_error(std::string("cannot start ") + argv[0] + ": " + std::strerror(rc));
+
+    const nlohmann::json ports = nlohmann::json::parse(read_line(stdout_fd_, 10000));
+    tls_port_ = ports.at("tls_port").get<int>();
+    plain_port_ = ports.at("plain_port").get<int>();
+    ca_file_ = ports.at("ca_file").get<std::string>();
+
+    // Every endpoint of the program points here; the usage service is the plain listener.
+    for (std::string* host : {&global::interpreter_host, &global::log_api_host, &global::image_trans_host,
+                              &global::translator_host, &global::dict_api_host, &global::jwt_generate_host,
+                              &global::update_info_host, &g_conf_login_host})
+        *host = host_;
+    for (std::string* port : {&global::interpreter_port, &global::image_trans_port, &global::translator_port,
+                              &global::dict_api_port, &global::jwt_generate_port, &global::update_info_port,
+                              &g_conf_login_port})
+        *port = tls_port();
+    global::log_api_port = plain_port();
+
+    if (options.trusted)
+        trust();
+}
+
+Local_service::~Local_service()
+{
+    if (pid_ > 0) {
+        ::kill(pid_, SIGTERM);
+        int status = 0;
+        ::waitpid(pid_, &status, 0);
+    }
+    if (stdout_fd_ >= 0)
+        ::close(stdout_fd_);
+    std::error_code ignored;
+    std::filesystem::remove_all(dir_, ignored);
+    global::reset_global_conf();
+}
+
+void Local_service::trust()
+{
+    global::ca_file = ca_file_;
+    load_root_certificates();
+}
+
+std::vector<nlohmann::json> Local_service::records() const
+{
+    std::ifstream in(record_file_, std::ios::binary);
+    const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    // Only whole lines: the service may be in the middle of writing the last one.
+    std::vector<nlohmann::json> out;
+    for (std::size_t at = 0, end; (end = text.find('\n', at)) != std::string::npos; at = end + 1)
+        out.push_back(nlohmann::json::parse(text.substr(at, end - at)));
+    return out;
+}
+
+bool Local_service::wait_for_records(std::size_t count, int timeout_ms) const
+{
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeout_ms);
+    while (records().size() < count) {
+        if (std::chrono::steady_clock::now() > deadline)
+            return false;
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    return true;
+}
