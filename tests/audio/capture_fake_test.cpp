@@ -268,6 +268,17 @@ TEST_F(Fake_capture, a_stop_request_during_the_wait_ends_without_an_error)
     EXPECT_EQ(audio_->stopped_clients(), 1);
 }
 
+TEST_F(Fake_capture, destroying_the_worker_during_capture_releases_the_client_quietly)
+{
+    audio_->push_packet(stereo_10ms(100, 100));
+    ASSERT_EQ(h_.start(true), 0);
+    ASSERT_TRUE(wait_for([&] { return audio_->packets_left() == 0; }));
+    h_.destroy_worker();
+    EXPECT_EQ(audio_->stopped_clients(), 1);
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(h_.stopped.isEmpty());
+}
+
 TEST_F(Fake_capture, packets_are_dropped_while_two_seconds_wait_to_be_sent)
 {
     // 4 s of audio and nobody sending: capture stops appending at 32000 pending samples.

@@ -24,6 +24,7 @@ public:
     }
 
     Audio_worker_thr& worker() { return *worker_; }
+    void destroy_worker() { worker_.reset(); }
 
     // Asks for the default device of the mode (`loopback`: the render endpoint) and starts capture.
     long start(bool loopback)
