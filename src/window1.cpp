@@ -81,7 +81,8 @@ MainWindow::MainWindow(std::shared_ptr<platform::Audio_system> audio, const QStr
     connect(hub_->ui->background_opacity_slider_, &QSlider::valueChanged, this, &MainWindow::change_background_opacity);
 
     worker_.start(QThread::InheritPriority);
-    // Start-up requests of the worker (update check, daily-use mark) are spawned here.
+    // The worker's start-up requests, the update check and the daily-use mark
+    // (spawn_check_update_info(), spawn_mark_dau()), are spawned here, once its thread runs.
 
     QFont font = ui->subtitle_label->font();
     font.setPointSize(hub_->ui->font_size_slider_->value());

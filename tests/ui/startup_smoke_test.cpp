@@ -1,79 +1,129 @@
-// Starts the real program on the test X server, closes its window as a window manager would and
+// Starts the real program on a private X server, closes its window as a window manager would and
 // checks that it exits cleanly and says so in its log.
 #include "x11_delete_window.h"
 
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QProcess>
+#include <QRect>
+#include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QThread>
 #include <functional>
 #include <gtest/gtest.h>
+#include <memory>
 
 namespace {
 
-QString run(const QString& program, const QStringList& args)
-{
-    QProcess p;
-    p.start(program, args);
-    p.waitForFinished(10000);
-    return QString::fromUtf8(p.readAllStandardOutput()).trimmed();
-}
-
-// The visible window of process `pid` titled 岚音同传, or 0 after `timeout_ms`.
-unsigned long find_window(qint64 pid, int timeout_ms)
-{
-    for (int waited = 0; waited < timeout_ms; waited += 100) {
-        const QString out = run("xdotool", {"search", "--onlyvisible", "--pid", QString::number(pid), "--name",
-                                            "岚音同传"});
-        if (!out.isEmpty())
-            return out.split('\n').first().toULong();
-        QThread::msleep(100);
+// A virtual X server of a given screen size on a free display, for the lifetime of the object.
+class Private_x_server {
+public:
+    explicit Private_x_server(const QString& screen)
+    {
+        // -displayfd picks a free display and reports it once connections are accepted.
+        xvfb_.setProgram("Xvfb");
+        xvfb_.setArguments({"-displayfd", "1", "-screen", "0", screen, "-nolisten", "tcp"});
+        xvfb_.setStandardErrorFile(QProcess::nullDevice());
+        xvfb_.start();
+        if (!xvfb_.waitForStarted(5000))
+            return;
+        QElapsedTimer t;
+        t.start();
+        while (!xvfb_.canReadLine() && t.elapsed() < 10000)
+            xvfb_.waitForReadyRead(100);
+        const QString number = QString::fromUtf8(xvfb_.readLine()).trimmed();
+        if (!number.isEmpty())
+            display_ = ":" + number;
     }
-    return 0;
-}
+    ~Private_x_server()
+    {
+        xvfb_.terminate();
+        xvfb_.waitForFinished(5000);
+    }
+    QString display() const { return display_; }
 
-struct Start_case {
+private:
+    QProcess xvfb_;
+    QString display_;
+};
+
+struct Screen_case {
+    const char* name;
+    const char* screen;
+    QRect strip;  // where the strip must appear: centred, 10 pixels above the bottom
+};
+
+struct Data_case {
     const char* name;
     // Prepares the home folder; returns the data folder the program will use.
     std::function<QString(const QString& home)> prepare;
     bool log_file_expected;
 };
 
-class Startup_smoke : public ::testing::TestWithParam<Start_case> {};
+class Startup_smoke : public ::testing::TestWithParam<std::tuple<Screen_case, Data_case>> {
+protected:
+    QString run(const QString& program, const QStringList& args)
+    {
+        QProcess p;
+        p.setProcessEnvironment(env_);
+        p.start(program, args);
+        p.waitForFinished(10000);
+        return QString::fromUtf8(p.readAllStandardOutput()).trimmed();
+    }
+
+    // The visible window of process `pid` titled 岚音同传, or 0 after `timeout_ms`.
+    unsigned long find_window(qint64 pid, int timeout_ms)
+    {
+        for (int waited = 0; waited < timeout_ms; waited += 100) {
+            const QString out = run("xdotool", {"search", "--onlyvisible", "--pid", QString::number(pid), "--name",
+                                                "岚音同传"});
+            if (!out.isEmpty())
+                return out.split('\n').first().toULong();
+            QThread::msleep(100);
+        }
+        return 0;
+    }
+
+    QProcessEnvironment env_ = QProcessEnvironment::systemEnvironment();
+};
 
 TEST_P(Startup_smoke, starts_shows_the_strip_and_exits_cleanly_when_closed)
 {
-    if (qEnvironmentVariableIsEmpty("DISPLAY"))
-        GTEST_SKIP() << "needs an X server (DISPLAY)";
+    if (QStandardPaths::findExecutable("Xvfb").isEmpty() || QStandardPaths::findExecutable("xdotool").isEmpty())
+        GTEST_SKIP() << "needs Xvfb and xdotool";
+    const Screen_case& screen = std::get<0>(GetParam());
+    const Data_case& data = std::get<1>(GetParam());
+
+    Private_x_server x(screen.screen);
+    ASSERT_FALSE(x.display().isEmpty());
     QTemporaryDir home;
     ASSERT_TRUE(home.isValid());
-    const QString data_home = GetParam().prepare(home.path());
+    const QString data_home = data.prepare(home.path());
 
+    env_.insert("DISPLAY", x.display());
+    env_.insert("HOME", home.path());
+    env_.insert("XDG_DATA_HOME", data_home);
+    env_.remove("XAUTHORITY");
+    env_.remove("QT_QPA_PLATFORM");
     QProcess app;
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert("HOME", home.path());
-    env.insert("XDG_DATA_HOME", data_home);
-    env.remove("QT_QPA_PLATFORM");
-    app.setProcessEnvironment(env);
+    app.setProcessEnvironment(env_);
     app.setProcessChannelMode(QProcess::MergedChannels);
     app.start(QString(LANYIN_BINARY), QStringList());
     ASSERT_TRUE(app.waitForStarted(10000));
 
-    const unsigned long window = find_window(app.processId(), 15000);
-    ASSERT_NE(window, 0u) << app.readAll().toStdString();
+    const unsigned long window = find_window(app.processId(), 20000);
+    ASSERT_NE(window, 0u) << "state " << app.state() << ", windows of the process: "
+                          << run("xdotool", {"search", "--pid", QString::number(app.processId())}).toStdString()
+                          << "\n" << app.readAll().toStdString();
 
-    // Centred, its bottom edge 10 pixels above the bottom of the screen (no panels here).
-    const QStringList screen = run("xdotool", {"getdisplaygeometry"}).split(' ');
-    ASSERT_EQ(screen.size(), 2);
-    const int sw = screen[0].toInt(), sh = screen[1].toInt();
     const QString geometry = run("xdotool", {"getwindowgeometry", "--shell", QString::number(window)});
-    const int w = sw > 1800 ? 1800 : sw - 10;
-    EXPECT_TRUE(geometry.contains(QString("X=%1\n").arg((sw - w) / 2))) << geometry.toStdString();
-    EXPECT_TRUE(geometry.contains(QString("Y=%1\n").arg(sh - 180 - 10))) << geometry.toStdString();
-    EXPECT_TRUE(geometry.contains(QString("WIDTH=%1\n").arg(w))) << geometry.toStdString();
+    EXPECT_TRUE(geometry.contains(QString("X=%1\n").arg(screen.strip.x()))) << geometry.toStdString();
+    EXPECT_TRUE(geometry.contains(QString("Y=%1\n").arg(screen.strip.y()))) << geometry.toStdString();
+    EXPECT_TRUE(geometry.contains(QString("WIDTH=%1\n").arg(screen.strip.width()))) << geometry.toStdString();
+    EXPECT_TRUE(geometry.contains(QString("HEIGHT=%1\n").arg(screen.strip.height()))) << geometry.toStdString();
 
-    ASSERT_TRUE(send_wm_delete_window(window));
+    ASSERT_TRUE(send_wm_delete_window(x.display().toUtf8().constData(), window));
     ASSERT_TRUE(app.waitForFinished(15000));
     const QString output = QString::fromUtf8(app.readAll());
     EXPECT_EQ(app.exitStatus(), QProcess::NormalExit) << output.toStdString();
@@ -81,7 +131,7 @@ TEST_P(Startup_smoke, starts_shows_the_strip_and_exits_cleanly_when_closed)
     EXPECT_TRUE(output.contains("after app.exec(), ret:0")) << output.toStdString();
 
     QFile log(data_home + "/lanyin/log/vostel-subtitle.log");
-    if (GetParam().log_file_expected) {
+    if (data.log_file_expected) {
         ASSERT_TRUE(log.open(QIODevice::ReadOnly)) << log.fileName().toStdString();
         EXPECT_TRUE(log.readAll().contains("after app.exec(), ret:0"));
     } else {
@@ -90,27 +140,33 @@ TEST_P(Startup_smoke, starts_shows_the_strip_and_exits_cleanly_when_closed)
 }
 
 INSTANTIATE_TEST_SUITE_P(
-    Data_folders, Startup_smoke,
-    ::testing::Values(
-        Start_case{"fresh", [](const QString& home) { return home + "/data"; }, true},
-        Start_case{"damaged_settings",
-                   [](const QString& home) {
-                       QDir(home).mkpath("data/lanyin/settings");
-                       QFile f(home + "/data/lanyin/settings/mainwindow.ini");
-                       if (f.open(QIODevice::WriteOnly))
-                           f.write(QByteArray("\x00\xff[audio_worker_thr\ntoken=@Variant(\\0\n\x01", 40));
-                       return home + "/data";
-                   },
-                   true},
-        // The data folder cannot be created: its parent is a file.
-        Start_case{"unusable_data_folder",
-                   [](const QString& home) {
-                       QFile f(home + "/file");
-                       if (f.open(QIODevice::WriteOnly))
-                           f.write("x");
-                       return home + "/file/data";
-                   },
-                   false}),
-    [](const ::testing::TestParamInfo<Start_case>& info) { return std::string(info.param.name); });
+    Screens_and_data_folders, Startup_smoke,
+    ::testing::Combine(
+        ::testing::Values(Screen_case{"wide_screen", "1920x1080x24", {60, 890, 1800, 180}},
+                          // The strip does not fit at 1800 pixels: 5 pixels stay free on each side.
+                          Screen_case{"narrow_screen", "1366x768x24", {5, 578, 1356, 180}}),
+        ::testing::Values(
+            Data_case{"fresh", [](const QString& home) { return home + "/data"; }, true},
+            Data_case{"damaged_settings",
+                      [](const QString& home) {
+                          QDir(home).mkpath("data/lanyin/settings");
+                          QFile f(home + "/data/lanyin/settings/mainwindow.ini");
+                          if (f.open(QIODevice::WriteOnly))
+                              f.write(QByteArray("\x00\xff[audio_worker_thr\ntoken=@Variant(\\0\n\x01", 40));
+                          return home + "/data";
+                      },
+                      true},
+            // The data folder cannot be created: its parent is a file.
+            Data_case{"unusable_data_folder",
+                      [](const QString& home) {
+                          QFile f(home + "/file");
+                          if (f.open(QIODevice::WriteOnly))
+                              f.write("x");
+                          return home + "/file/data";
+                      },
+                      false})),
+    [](const auto& info) {
+        return std::string(std::get<0>(info.param).name) + "_" + std::get<1>(info.param).name;
+    });
 
 }  // namespace

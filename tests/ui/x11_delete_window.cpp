@@ -2,9 +2,9 @@
 
 #include <X11/Xlib.h>
 
-bool send_wm_delete_window(unsigned long window)
+bool send_wm_delete_window(const char* display_name, unsigned long window)
 {
-    Display* display = XOpenDisplay(nullptr);
+    Display* display = XOpenDisplay(display_name);
     if (!display)
         return false;
     XEvent e{};
