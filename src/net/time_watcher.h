@@ -29,7 +29,10 @@ public:
 
     // Does not return before the deadline handler has run, so the action can never touch a
     // connection that its owner has already destroyed.
-    ~Time_watcher()
+    //
+    // May throw: when the event loop is destroyed while the coroutine waits here, the coroutine
+    // library unwinds it with an exception that has to leave through this destructor.
+    ~Time_watcher() noexcept(false)
     {
         cancel();
         if (std::uncaught_exceptions() > uncaught_at_start_) {
@@ -40,7 +43,12 @@ public:
         }
         while (state_->pending) {
             boost::system::error_code ignored;
-            state_->join.async_wait(yield_[ignored]);
+            try {
+                state_->join.async_wait(yield_[ignored]);
+            } catch (...) {
+                state_->armed = false;
+                throw;
+            }
             state_->join.expires_after(std::chrono::seconds(1));
         }
     }

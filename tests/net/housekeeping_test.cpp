@@ -103,4 +103,19 @@ TEST(Usage_mark, a_transport_error_is_logged_with_the_library_message_only)
     EXPECT_TRUE(net.service.records().empty());
 }
 
+TEST(Worker_shutdown, requests_in_flight_end_with_the_worker)
+{
+    Local_service service(nlohmann::json{{"script", {{"update", {{{"delivery", "silent"}}}}, {"usage_mark", {{{"delay_ms", 30000}}}}}}});
+    auto worker = std::make_unique<Audio_worker_thr>(std::make_shared<platform::Fake_audio_system>());
+    Worker_signals seen(*worker);
+    worker->start();
+    worker->spawn_check_update_info();
+    worker->spawn_mark_dau();
+    ASSERT_TRUE(service.wait_for_records(2));
+    // Both coroutines wait inside an exchange whose deadline is seconds away.
+    worker.reset();
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(seen.updates.empty());
+}
+
 }  // namespace

@@ -85,4 +85,25 @@ TEST(Time_watcher, a_coroutine_unwound_with_its_loop_ends_without_waiting)
     EXPECT_EQ(actions, 0);
 }
 
+// The loop stops (the worker is shutting down) while the destructor waits for the handler;
+// destroying the loop then unwinds the coroutine from inside that wait.
+TEST(Time_watcher, a_loop_stopped_while_the_destructor_waits_unwinds_cleanly)
+{
+    int actions = 0;
+    bool after_scope = false;
+    {
+        net::io_context ioc;
+        net::spawn(ioc, [&](net::yield_context yield) {
+            {
+                Time_watcher watcher(ioc, yield, 10, [&] { ++actions; });
+                net::post(ioc, [&] { ioc.stop(); });
+            }
+            after_scope = true;
+        });
+        ioc.run();
+    }
+    EXPECT_EQ(actions, 0);
+    EXPECT_FALSE(after_scope);
+}
+
 }  // namespace

@@ -13,13 +13,11 @@
 #include <iterator>
 #include <poll.h>
 #include <signal.h>
-#include <spawn.h>
+#include <sys/prctl.h>
 #include <stdexcept>
 #include <sys/wait.h>
 #include <thread>
 #include <unistd.h>
-
-extern char** environ;
 
 namespace {
 
@@ -84,20 +82,32 @@ Local_service::Local_service(Options options)
     int out[2];
     if (::pipe2(out, O_CLOEXEC) != 0)
         throw std::runtime_error("pipe failed");
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_adddup2(&actions, out[1], STDOUT_FILENO);
-    const int rc = ::posix_spawn(&pid_, argv[0], &actions, nullptr, argv.data(), environ);
-    posix_spawn_file_actions_destroy(&actions);
+    const pid_t parent = ::getpid();
+    pid_ = ::fork();
+    if (pid_ == 0) {
+        // Only async-signal-safe calls until exec. The service dies with the test process, so
+        // a crashed test leaves nothing behind (nor an open pipe that keeps ctest waiting).
+        ::prctl(PR_SET_PDEATHSIG, SIGKILL);
+        if (::getppid() != parent)
+            ::_exit(127);
+        ::dup2(out[1], STDOUT_FILENO);
+        ::execv(argv[0], argv.data());
+        ::_exit(127);
+    }
     ::close(out[1]);
     stdout_fd_ = out[0];
-    if (rc != 0)
-        throw std::runtime_error(std::string("cannot start ") + argv[0] + ": " + std::strerror(rc));
+    if (pid_ < 0)
+        throw std::runtime_error(std::string("cannot start ") + argv[0] + ": " + std::strerror(errno));
 
-    const nlohmann::json ports = nlohmann::json::parse(read_line(stdout_fd_, 10000));
-    tls_port_ = ports.at("tls_port").get<int>();
-    plain_port_ = ports.at("plain_port").get<int>();
-    ca_file_ = ports.at("ca_file").get<std::string>();
+    try {
+        const nlohmann::json ports = nlohmann::json::parse(read_line(stdout_fd_, 10000));
+        tls_port_ = ports.at("tls_port").get<int>();
+        plain_port_ = ports.at("plain_port").get<int>();
+        ca_file_ = ports.at("ca_file").get<std::string>();
+    } catch (...) {
+        stop();
+        throw;
+    }
 
     // Every endpoint of the program points here; the usage service is the plain listener.
     for (std::string* host : {&global::interpreter_host, &global::log_api_host, &global::image_trans_host,
@@ -116,16 +126,24 @@ Local_service::Local_service(Options options)
 
 Local_service::~Local_service()
 {
+    stop();
+    global::reset_global_conf();
+}
+
+void Local_service::stop()
+{
     if (pid_ > 0) {
         ::kill(pid_, SIGTERM);
         int status = 0;
         ::waitpid(pid_, &status, 0);
+        pid_ = -1;
     }
-    if (stdout_fd_ >= 0)
+    if (stdout_fd_ >= 0) {
         ::close(stdout_fd_);
+        stdout_fd_ = -1;
+    }
     std::error_code ignored;
     std::filesystem::remove_all(dir_, ignored);
-    global::reset_global_conf();
 }
 
 void Local_service::trust()

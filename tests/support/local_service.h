@@ -40,6 +40,8 @@ public:
     bool wait_for_records(std::size_t count, int timeout_ms = 10000) const;
 
 private:
+    void stop();
+
     std::string dir_;
     std::string host_ = "localhost";
     std::string ca_file_;
