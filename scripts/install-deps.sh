@@ -22,6 +22,8 @@ PACKAGES=(
   # tests: virtual X server, sound server, speech clips
   xvfb xauth xdotool xsel xclip x11-utils imagemagick
   pulseaudio pulseaudio-utils sox espeak-ng openssl
+  # the run command logs the demo account in to the local service
+  curl
 )
 
 missing=()

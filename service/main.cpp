@@ -1,5 +1,6 @@
 // lanyin-service: a development and demo peer that speaks the cloud protocols of 岚音同传 on
 // loopback, over real TLS. It prints the ports it listens on as one JSON line on stdout.
+#include "protocols/interpretation_session.h"
 #include "protocols/protocols.h"
 #include "request_log.h"
 #include "router.h"
@@ -123,6 +124,12 @@ int main(int argc, char** argv)
         service::Router router(scenario, log);
         service::add_all_routes(router, scenario);
         service::Server server(ioc, tls, router, scenario);
+        // The one WebSocket protocol: the interpretation stream.
+        server.set_upgrade_session([&scenario, &log](service::Server::Tls_stream& stream,
+                                                     const service::Server::Upgrade_request& request, int connection,
+                                                     net::yield_context yield) {
+            service::run_interpretation_session(stream, request, connection, scenario, log, yield);
+        });
         const unsigned short tls_port = server.listen_tls(options.tls_port);
         const unsigned short plain_port = server.listen_plain(options.plain_port);
 

@@ -29,6 +29,25 @@ nlohmann::json masked_body(const std::string& body)
     return parsed;
 }
 
+// The WebSocket subprotocol list of the interpretation service carries the user token as one
+// of its elements ("token#..."); only that element is masked.
+std::string masked_subprotocols(const std::string& list)
+{
+    std::string out;
+    std::size_t at = 0;
+    for (;;) {
+        const std::size_t end = list.find(',', at);
+        std::string element = list.substr(at, end == std::string::npos ? std::string::npos : end - at);
+        if (element.rfind("token#", 0) == 0)
+            element = "token#" + masked(element.substr(6));
+        out += element;
+        if (end == std::string::npos)
+            return out;
+        out += ',';
+        at = end + 1;
+    }
+}
+
 }  // namespace
 
 Request_log::Request_log(const std::string& path)
@@ -52,7 +71,9 @@ void Request_log::write(const Request& request, const std::string& route, const 
         return;
     nlohmann::json headers = nlohmann::json::object();
     for (const auto& [name, value] : request.headers)
-        headers[name] = k_secret_headers.count(name) ? masked(value) : value;
+        headers[name] = k_secret_headers.count(name)          ? masked(value)
+                        : name == "sec-websocket-protocol" ? masked_subprotocols(value)
+                                                           : value;
 
     nlohmann::json line = {
         {"seq", ++count_},
@@ -67,6 +88,18 @@ void Request_log::write(const Request& request, const std::string& route, const 
         {"credential", reply.credential},
     };
     // Invalid UTF-8 from a client is replaced rather than refused.
+    const std::string text = line.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
+    std::fprintf(file_, "%s\n", text.c_str());
+    std::fflush(file_);
+}
+
+void Request_log::write_event(int connection, const std::string& route, const nlohmann::json& members)
+{
+    if (!file_)
+        return;
+    nlohmann::json line = {{"seq", ++count_}, {"connection", connection}, {"route", route}};
+    for (const auto& [key, value] : members.items())
+        line[key] = value;
     const std::string text = line.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
     std::fprintf(file_, "%s\n", text.c_str());
     std::fflush(file_);

@@ -4,6 +4,8 @@
 // what they were.
 #include "exchange.h"
 
+#include <nlohmann/json.hpp>
+
 #include <cstdio>
 #include <string>
 
@@ -18,6 +20,9 @@ public:
     Request_log& operator=(const Request_log&) = delete;
 
     void write(const Request& request, const std::string& route, const Reply& reply);
+    // What happened later on a connection that a request opened (a WebSocket session): one
+    // line with `seq`, `connection`, `route` and the given members. Callers leave secrets out.
+    void write_event(int connection, const std::string& route, const nlohmann::json& members);
 
 private:
     std::FILE* file_ = nullptr;

@@ -16,6 +16,7 @@
 #include <chrono>
 #include <iostream>
 #include <memory>
+#include <type_traits>
 
 namespace service {
 
@@ -34,6 +35,7 @@ const char* reason(int status)
     case 401: return "Unauthorized";
     case 403: return "Forbidden";
     case 404: return "Not Found";
+    case 426: return "Upgrade Required";
     case 500: return "Internal Server Error";
     default: return "Status";
     }
@@ -109,7 +111,8 @@ void close_gracefully(tcp::socket& socket, net::yield_context)
 }
 
 template <class Stream>
-void serve(Stream& stream, Router& router, int connection, const char* listener, net::yield_context yield)
+void serve(Stream& stream, Router& router, int connection, const char* listener,
+           const Server::Upgrade_session* upgrade, net::yield_context yield)
 {
     boost::beast::flat_buffer buffer;
     for (;;) {
@@ -133,6 +136,12 @@ void serve(Stream& stream, Router& router, int connection, const char* listener,
         }
         if (reply.delivery == Delivery::close)
             return;
+        if constexpr (std::is_same_v<Stream, Tls_stream>) {
+            if (reply.status == 101 && upgrade && *upgrade) {
+                (*upgrade)(stream, parser.get(), connection, yield);
+                return;
+            }
+        }
 
         net::async_write(stream, net::buffer(serialize(reply, keep_alive)), yield[ec]);
         if (ec)
@@ -163,14 +172,14 @@ unsigned short Server::listen_tls(unsigned short port)
         stream.async_handshake(net::ssl::stream_base::server, yield[ec]);
         if (ec)
             return;
-        serve(stream, router_, connection, "tls", yield);
+        serve(stream, router_, connection, "tls", &upgrade_, yield);
     });
 }
 
 unsigned short Server::listen_plain(unsigned short port)
 {
     return listen(port, [this](tcp::socket socket, int connection, net::yield_context yield) {
-        serve(socket, router_, connection, "plain", yield);
+        serve(socket, router_, connection, "plain", nullptr, yield);
     });
 }
 

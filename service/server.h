@@ -6,6 +6,9 @@
 #include <boost/asio/ip/tcp.hpp>
 #include <boost/asio/spawn.hpp>
 #include <boost/asio/ssl/context.hpp>
+#include <boost/asio/ssl/stream.hpp>
+#include <boost/beast/http/message.hpp>
+#include <boost/beast/http/string_body.hpp>
 #include <functional>
 
 namespace service {
@@ -16,6 +19,14 @@ class Scenario;
 class Server {
 public:
     Server(boost::asio::io_context& ioc, boost::asio::ssl::context& tls, Router& router, const Scenario& scenario);
+
+    using Tls_stream = boost::asio::ssl::stream<boost::asio::ip::tcp::socket>;
+    using Upgrade_request = boost::beast::http::request<boost::beast::http::string_body>;
+    // A WebSocket session on the TLS listener, run when the router answers an upgrade request
+    // with 101. It owns the connection until it returns.
+    using Upgrade_session =
+        std::function<void(Tls_stream&, const Upgrade_request&, int connection, boost::asio::yield_context)>;
+    void set_upgrade_session(Upgrade_session session) { upgrade_ = std::move(session); }
 
     // Both return the port actually bound (port 0 picks a free one) on 127.0.0.1.
     unsigned short listen_tls(unsigned short port);
@@ -30,6 +41,7 @@ private:
     Router& router_;
     const Scenario& scenario_;
     int connections_ = 0;
+    Upgrade_session upgrade_;
 };
 
 }  // namespace service

@@ -73,6 +73,8 @@ public:
     std::atomic<int> no_audio_timeout_minutes{5};
     // Length of a minute in the silence rule, in ms; only tests shorten it.
     int capture_minute_ms = 60000;
+    // Keep-alive interval of the interpretation stream, in ms; only tests shorten it.
+    int pong_interval_ms = 10000;
     std::atomic<bool> skip_trans{false};
 
     // Worker thread: records the task's first error; later ones are only logged.
@@ -123,6 +125,8 @@ private:
 
     // The interpretation task's coroutines.
     void do_write(std::shared_ptr<platform::Audio_device> device, boost::asio::yield_context yield);
+    void do_read(boost::asio::yield_context yield);
+    void do_pong(boost::asio::yield_context yield);
     void do_capture(std::shared_ptr<platform::Audio_device> device, boost::asio::yield_context yield);
 
     // Set first, read by every coroutine guard during destruction.

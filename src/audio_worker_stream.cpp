@@ -1,27 +1,249 @@
-// The interpretation task's stream coroutine.
+// The interpretation task's network side: the stream coroutine that connects and sends the
+// audio, the reading coroutine that routes the results, and the keep-alive.
 #include "audio_worker.h"
 
+#include "errors/error_text.h"
+#include "errors/subtitle_app_err.h"
+#include "net/ssl_context.h"
+#include "net/tls_stream.h"
+#include "spawn_guarded.h"
+
+#include <boost/asio/connect.hpp>
+#include <boost/asio/strand.hpp>
+#include <boost/beast/core/buffers_to_string.hpp>
+#include <boost/beast/http/field.hpp>
+#include <boost/beast/ssl.hpp>
+#include <boost/beast/websocket/ssl.hpp>
 #include <chrono>
+#include <easylogging++.h>
+#include <nlohmann/json.hpp>
 
 namespace net = boost::asio;
+namespace beast = boost::beast;
+namespace websocket = beast::websocket;
+
+namespace {
+
+// An audio message carries at least this many samples (about 100 ms at 16 kHz).
+constexpr std::size_t min_message_samples = 1590;
+constexpr auto send_interval = std::chrono::milliseconds(100);
+
+struct Mode_params {
+    std::string lang;
+    const char* interim;
+};
+
+// What the service is told about a mode; an unknown mode is passed on by name.
+Mode_params mode_params(const std::string& mode)
+{
+    if (mode == "zh2en") return {"zh", "false"};
+    if (mode == "zh2ja") return {"zh2ja", "false"};
+    if (mode == "en2zh-c") return {"en", "true"};
+    if (mode == "en2zh-q") return {"en2zh-xf", "false"};
+    if (mode == "ja2zh-c") return {"ja-jp", "true"};
+    if (mode == "ja2zh-q") return {"ja2zh-xf", "false"};
+    return {mode, "false"};
+}
+
+// The task's parameters travel as the WebSocket subprotocol list. It holds the user token, so
+// it is never logged.
+std::string subprotocol_list(const std::string& mode, const std::string& token, bool vip, bool skip_trans)
+{
+    const Mode_params p = mode_params(mode);
+    std::string list = "subprotocols";
+    list += ",lang#" + p.lang;
+    list += std::string(",if_interim_results#") + p.interim;
+    list += ",trans_interval#6";
+    list += ",token#" + token;
+    list += vip ? ",vip#1" : ",vip#0";
+    list += ",app#" + global::app_name;
+    if (skip_trans)
+        list += ",skip-trans#true";
+    return list;
+}
+
+}  // namespace
 
 void Audio_worker_thr::do_write(std::shared_ptr<platform::Audio_device> device, net::yield_context yield)
 {
     Task_part_guard running(this, write_running);
     objects_closed_ = false;
     exit_err_ = QString();
+    boost::system::error_code ec;
 
-    // Until the connection to the interpretation service is made here, the task only keeps
-    // its cadence until it is asked to stop.
+    // Look up the service. Nothing is open yet, so a stop or a failure here just ends.
+    const auto endpoints = resolver.async_resolve(global::interpreter_host, global::interpreter_port, yield[ec]);
+    if (stop_requested)
+        return;
+    if (ec) {
+        set_exit_err("解析域名出错, 详细信息: " + error_detail(ec) + ", 请检查你的网络");
+        return;
+    }
+
+    // A fresh stream per task; the previous task's stream may be in any state.
+    ws_stream = std::make_shared<Ws_stream>(ioc_, g_ssl_ctx);
+    ws_stream->binary(true);
+    const auto ws = ws_stream;
+
+    [&] {
+        // Connect to the first endpoint that answers.
+        net::async_connect(beast::get_lowest_layer(*ws), endpoints, yield[ec]);
+        if (stop_requested)
+            return;
+        if (ec) {
+            set_exit_err("网络连接出错, 详细信息: " + error_detail(ec) + ", 请检查你的网络");
+            return;
+        }
+
+        // TLS: the service must prove it is the configured host.
+        prepare_tls_stream(ws->next_layer(), global::interpreter_host, ec);
+        if (!ec)
+            ws->next_layer().async_handshake(net::ssl::stream_base::client, yield[ec]);
+        if (stop_requested)
+            return;
+        if (ec) {
+            set_exit_err("网络连接出错, 详细信息: xf ssl handshake, " + error_detail(ec));
+            return;
+        }
+
+        // WebSocket handshake with the task's parameters. A refusal explains itself in the
+        // response body, which is what the user gets to see.
+        const std::string protocols =
+            subprotocol_list(trans_type, account_.user_token(), account_.is_vip(), skip_trans);
+        const std::string audio_src = use_system_audio ? "system" : "microphone";
+        ws->set_option(websocket::stream_base::decorator([protocols, audio_src](websocket::request_type& req) {
+            req.set(beast::http::field::sec_websocket_protocol, protocols);
+            req.set("audio-src", audio_src);
+        }));
+        websocket::response_type response;
+        ws->async_handshake(response, global::interpreter_host, global::interpreter_target, yield[ec]);
+        if (stop_requested)
+            return;
+        if (ec) {
+            set_exit_err("与服务器握手出错, 详细信息: " + response.body());
+            return;
+        }
+
+        // Streaming: the results, the keep-alive, the audio and the subtitles. Each part counts
+        // as running from its spawn, so an early end of another part cannot report the task
+        // finished before it has even begun.
+        read_running = true;
+        spawn_guarded(net::make_strand(ioc_), "do_read", [this](net::yield_context y) { do_read(y); });
+        pong_running = true;
+        spawn_guarded(ioc_.get_executor(), "do_pong", [this](net::yield_context y) { do_pong(y); });
+        start_loopback_capture(device);
+        start_subtitle_pacing();
+
+        // Every 100 ms, everything captured since the last message goes out as one binary
+        // message. The two vectors trade places, so the audio is never copied and neither
+        // vector reallocates in steady state.
+        for (;;) {
+            if (pending_samples.size() >= min_message_samples) {
+                std::swap(pending_samples, sending_samples);
+                pending_samples.clear();
+                // 16-bit little-endian PCM is the samples' own layout on the platforms we build for.
+                ws->async_write(net::buffer(sending_samples.data(), sending_samples.size() * sizeof(std::int16_t)),
+                                yield[ec]);
+                if (stop_requested)
+                    return;
+                if (ec) {
+                    set_exit_err("向服务器发送数据出错, 详细信息: " + error_detail(ec) + ", 请检查你的网络");
+                    return;
+                }
+            }
+            send_timer.expires_after(send_interval);
+            send_timer.async_wait(yield[ec]);
+            if (stop_requested)
+                return;
+            if (ec) {
+                set_exit_err("等待音频流时出错, 详细信息: async_wait1, " + error_detail(ec));
+                return;
+            }
+        }
+    }();
+
+    // Say goodbye. After a teardown the socket is already closed and this fails at once.
+    boost::system::error_code ignored;
+    ws->close(websocket::close_code::normal, ignored);
+}
+
+void Audio_worker_thr::do_read(net::yield_context yield)
+{
+    Task_part_guard running(this, read_running);
+    const auto ws = ws_stream;
+
     for (;;) {
         boost::system::error_code ec;
-        send_timer.expires_after(std::chrono::milliseconds(100));
-        send_timer.async_wait(yield[ec]);
+        read_buffer.clear();
+        ws->async_read(read_buffer, yield[ec]);
         if (stop_requested)
-            break;
+            return;
         if (ec) {
-            set_exit_err("等待音频流时出错, 详细信息: async_wait1, " + ec.message());
-            break;
+            set_exit_err("网络连接已关闭, 可能是因为较长时间没有语音数据, 服务器关闭了连接, 也可能是网络不通, "
+                         "请重新开始, 详细信息: " +
+                         error_detail(ec));
+            return;
+        }
+
+        // A result that does not parse or has members of the wrong kind is skipped; the task
+        // goes on with the next one.
+        try {
+            const nlohmann::json result = nlohmann::json::parse(beast::buffers_to_string(read_buffer.data()));
+
+            const auto to_close = result.find("to_close");
+            if (to_close != result.end() && to_close->is_boolean() && to_close->get<bool>()) {
+                const auto msg = result.find("msg");
+                set_exit_err(msg != result.end() && msg->is_string()
+                                 ? msg->get<std::string>()
+                                 : make_app_error(app_errc::server_closed).message());
+                return;
+            }
+
+            if (result.at("rc").get<int>() != 0)
+                continue;
+
+            // Every finished sentence goes to the history, whatever the mode shows.
+            const auto target = result.find("target");
+            if (target != result.end() && target->is_array() && !target->empty() && target->front().is_object()) {
+                const nlohmann::json& first = target->front();
+                const auto is_final = first.find("is_final");
+                const auto text = first.find("text");
+                const auto trans = first.find("trans");
+                if (is_final != first.end() && is_final->is_boolean() && is_final->get<bool>() &&
+                    text != first.end() && text->is_string() && trans != first.end() && trans->is_string())
+                    emit show_sub_in_history(QString::fromStdString(text->get<std::string>()),
+                                             QString::fromStdString(trans->get<std::string>()));
+            }
+
+            route_subtitle_result(result);
+        } catch (const std::exception& e) {
+            LOG(ERROR) << "读取语音识别结果出错, " << e.what();
+        }
+    }
+}
+
+void Audio_worker_thr::do_pong(net::yield_context yield)
+{
+    Task_part_guard running(this, pong_running);
+    const auto ws = ws_stream;
+
+    for (;;) {
+        boost::system::error_code ec;
+        // An unsolicited pong keeps the connection alive through quiet stretches.
+        ws->async_pong({}, yield[ec]);
+        if (stop_requested)
+            return;
+        if (ec) {
+            set_exit_err("与服务器通信出错, 详细信息: async_pong, " + error_detail(ec));
+            return;
+        }
+        pong_timer.expires_after(std::chrono::milliseconds(pong_interval_ms));
+        pong_timer.async_wait(yield[ec]);
+        if (stop_requested)
+            return;
+        if (ec) {
+            set_exit_err("任务已终止, 详细信息: async_wait2, " + error_detail(ec));
+            return;
         }
     }
 }

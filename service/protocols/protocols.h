@@ -11,6 +11,7 @@ void add_login_routes(Router& router, Scenario& scenario);
 void add_quota_routes(Router& router, Scenario& scenario);
 void add_usage_mark_routes(Router& router, Scenario& scenario);
 void add_update_routes(Router& router, Scenario& scenario);
+void add_interpretation_routes(Router& router, Scenario& scenario);
 
 inline void add_all_routes(Router& router, Scenario& scenario)
 {
@@ -19,6 +20,7 @@ inline void add_all_routes(Router& router, Scenario& scenario)
     add_quota_routes(router, scenario);
     add_usage_mark_routes(router, scenario);
     add_update_routes(router, scenario);
+    add_interpretation_routes(router, scenario);
 }
 
 }  // namespace service

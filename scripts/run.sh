@@ -1,0 +1,110 @@
+#!/usr/bin/env bash
+# Builds the program and runs it against the local service (service/, on loopback, with the demo
+# scenario), so that interpretation works without the maker's cloud services. The service is
+# stopped when the program exits.   usage: scripts/run.sh [BUILD_DIR]
+#
+# It writes <BUILD_DIR>/src/settings/global_conf.json, which points every endpoint of the program
+# at the service and trusts the certificate authority the service generated at its start.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+root=$(pwd)
+dir="${1:-build}"
+
+scripts/build.sh "$dir"
+
+program="$root/$dir/src/lanyin"
+service="$root/$dir/service/lanyin-service"
+state=$(mktemp -d /tmp/lanyin-run.XXXXXX)
+# The service signs its user tokens with this key; it is kept, so a login stays valid from one
+# run to the next. It is the local service's own key, nothing of a real deployment.
+keep="$root/$dir/local-service"
+mkdir -p "$keep"
+[ -s "$keep/token-key" ] || (umask 077; openssl rand -hex 32 >"$keep/token-key")
+# The demo scenario with that key (its first line is the opening brace).
+scenario="$state/scenario.json"
+{ echo "{ \"credentials\": { \"jwt_secret\": \"$(cat "$keep/token-key")\" },"; tail -n +2 "$root/service/scenarios/demo.json"; } >"$scenario"
+
+service_pid=""
+cleanup() {
+  if [ -n "$service_pid" ]; then
+    kill "$service_pid" 2>/dev/null || true
+    wait "$service_pid" 2>/dev/null || true
+  fi
+  rm -rf "$state"
+}
+trap cleanup EXIT INT TERM
+
+# The service picks free ports and prints them, with the CA file, as one JSON line.
+"$service" --scenario "$scenario" --ca-out "$state/ca.pem" --record "$state/requests.jsonl" >"$state/ports.json" &
+service_pid=$!
+for _ in $(seq 1 100); do
+  [ -s "$state/ports.json" ] && break
+  kill -0 "$service_pid" 2>/dev/null || { echo "run.sh: the local service did not start" >&2; exit 1; }
+  sleep 0.05
+done
+ports=$(head -n 1 "$state/ports.json")
+json_number() { sed -n "s/.*\"$1\":\([0-9]*\).*/\1/p" <<<"$ports"; }
+tls_port=$(json_number tls_port)
+plain_port=$(json_number plain_port)
+[ -n "$tls_port" ] && [ -n "$plain_port" ] || { echo "run.sh: unexpected answer from the service: $ports" >&2; exit 1; }
+host=localhost
+
+mkdir -p "$root/$dir/src/settings"
+cat >"$root/$dir/src/settings/global_conf.json" <<EOF
+{
+  "ca_file": "$state/ca.pem",
+  "interpreter_host": "$host", "interpreter_port": "$tls_port",
+  "g_conf_login_host": "$host", "g_conf_login_port": "$tls_port",
+  "jwt_generate_host": "$host", "jwt_generate_port": "$tls_port",
+  "update_info_host": "$host", "update_info_port": "$tls_port",
+  "translator_host": "$host", "translator_port": "$tls_port",
+  "dict_api_host": "$host", "dict_api_port": "$tls_port",
+  "image_trans_host": "$host", "image_trans_port": "$tls_port",
+  "log_api_host": "$host", "log_api_port": "$plain_port"
+}
+EOF
+
+# The demo account: any mainland phone number, verification code 123456. Until the hub window has
+# its login page, the account is logged in here and kept the way the program keeps a login (the
+# "token" of group audio_worker_thr in the per-user settings).
+phone=13800138000
+settings="${XDG_DATA_HOME:-$HOME/.local/share}/lanyin/settings/mainwindow.ini"
+login_service() {  # TARGET BODY
+  curl -sS --fail --cacert "$state/ca.pem" -H 'Content-Type: application/json' -d "$2" "https://$host:$tls_port$1"
+}
+json_string() { sed -n "s/.*\"$1\":\"\([^\"]*\)\".*/\1/p"; }
+# Sets KEY=VALUE in [GROUP] of an INI file, keeping everything else.
+ini_set() {  # FILE GROUP KEY VALUE
+  local file=$1 group=$2 key=$3 value=$4 tmp
+  mkdir -p "$(dirname "$file")"; touch "$file"
+  tmp=$(mktemp "$file.XXXXXX")
+  awk -v g="[$group]" -v k="$key" -v v="$value" '
+    function flush() { if (in_g && !done) { print k "=" v; done = 1 } }
+    /^\[.*\]$/ { flush(); in_g = ($0 == g) }
+    in_g && index($0, k "=") == 1 { if (!done) { print k "=" v; done = 1 } next }
+    { print }
+    END { flush(); if (!done) { print ""; print g; print k "=" v } }' "$file" >"$tmp"
+  chmod 600 "$tmp"; mv "$tmp" "$file"
+}
+token_works() {  # the stored token is one this service issued to the demo user
+  local token
+  token=$(sed -n '/^\[audio_worker_thr\]/,/^\[/s/^token=//p' "$settings" 2>/dev/null | head -n 1)
+  [ -n "$token" ] || return 1
+  # The token goes to curl on its standard input, not on its command line.
+  printf 'token: %s\n' "$token" | curl -sS --max-time 5 -H @- -H 'Content-Type: application/json' \
+    -d '{"user_id":"u-demo"}' "http://$host:$plain_port/v1/user/audio/record/" | grep -q '"rc":0'
+}
+if ! token_works; then
+  code_id=$(login_service /v1/send_sms_code \
+    "{\"phone_num\":\"$phone\",\"area_code\":\"86\",\"client_type\":\"desktop-subtitle\"}" | json_string codeId)
+  token=$(login_service /v1/web_login_by_code \
+    "{\"phone_num\":\"$phone\",\"codeId\":\"$code_id\",\"code\":\"123456\"}" | json_string token)
+  [ -n "$token" ] || { echo "run.sh: the demo login failed" >&2; exit 1; }
+  ini_set "$settings" audio_worker_thr token "$token"
+  ini_set "$settings" audio_worker_thr vip false
+  echo "logged in as the demo user ($phone)"
+fi
+
+echo "local service: https://$host:$tls_port (requests are recorded in $state/requests.jsonl)"
+echo "press the start button of the subtitle strip and play something: the demo sentences appear"
+"$program"

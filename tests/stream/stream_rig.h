@@ -1,0 +1,73 @@
+#pragma once
+// A worker streaming to the local service: the service (with a scenario), a scripted sound
+// server that feeds the capture, and the worker's task signals collected in the test thread.
+#include "audio_worker.h"
+#include "global_conf.h"
+#include "local_service.h"
+#include "platform/fake/audio_fake.h"
+#include "wait_for.h"
+
+#include <QList>
+#include <QObject>
+#include <QStringList>
+#include <atomic>
+#include <boost/asio/post.hpp>
+#include <map>
+#include <nlohmann/json.hpp>
+#include <string>
+#include <vector>
+
+// A user token as the service's login issues it.
+std::string user_token(const std::string& user_id = "u-1", const std::string& secret = keys::jwt_secret);
+
+// The demo scenario shipped with the service.
+nlohmann::json demo_scenario();
+
+// Queues `ms` of 48 kHz stereo audio in 10 ms packets, each ready about 10 ms after the one
+// before it; every sample has the value `level` (0 is silence).
+void feed_audio(platform::Fake_audio_system& audio, int ms, std::int16_t level = 3000);
+
+class Stream_rig {
+public:
+    explicit Stream_rig(Local_service::Options options);
+    explicit Stream_rig(const nlohmann::json& scenario = nlohmann::json::object())
+        : Stream_rig(Local_service::Options{scenario, true, {}})
+    {
+    }
+    ~Stream_rig();
+
+    void log_in(const std::string& token = user_token(), bool vip = false);
+    void feed_audio(int ms, std::int16_t level = 3000) { ::feed_audio(*audio, ms, level); }
+    // Sets the mode and starts a task.
+    bool start(const std::string& mode);
+
+    // What the service recorded about interpretation connections: the handshake requests, and
+    // the session events (`event` is "open", "audio", "pong", "sent", "end", ...).
+    std::vector<nlohmann::json> handshakes() const;
+    std::vector<nlohmann::json> events(const std::string& event, int connection = 0) const;
+    // Waits until the service has recorded `count` events of a kind.
+    bool wait_for_events(const std::string& event, std::size_t count, int timeout_ms = 10000) const;
+    bool wait_stopped(int count = 1, int timeout_ms = 10000);
+
+    // Runs `fn` on the worker thread and waits for it.
+    template <typename Fn>
+    void on_worker(Fn fn)
+    {
+        std::atomic<bool> done{false};
+        boost::asio::post(worker.io_context(), [&] {
+            fn();
+            done = true;
+        });
+        wait_for([&] { return done.load(); });
+    }
+
+    Local_service service;
+    std::shared_ptr<platform::Fake_audio_system> audio;
+    Audio_worker_thr worker;
+
+    QObject receiver;
+    QStringList stopped;
+    QList<QList<QString>> subtitles;
+    QList<QPair<QString, QString>> history;
+    QStringList msgs;
+};
