@@ -15,7 +15,7 @@ int main(int argc, char** argv)
 
     configure_log_file(QStandardPaths::writableLocation(QStandardPaths::AppLocalDataLocation));
     global::load_global_conf();
-    load_root_certificates(g_ssl_ctx);
+    load_root_certificates();
 
     MainWindow w;
     w.show();
