@@ -14,6 +14,7 @@ PACKAGES=(
   libboost-serialization-dev libssl-dev libprotobuf-dev protobuf-compiler
   nlohmann-json3-dev libcpp-jwt-dev libeasyloggingpp-dev libresample1-dev
   libpulse-dev libxtst-dev libx11-dev
+  qtkeychain-qt5-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   # running the program and its windows
   libqt5multimedia5-plugins gstreamer1.0-plugins-good fonts-wqy-microhei

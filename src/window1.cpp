@@ -8,13 +8,14 @@
 
 #include <QButtonGroup>
 #include <QCloseEvent>
+#include <QComboBox>
 #include <QDir>
 #include <QGuiApplication>
 #include <QIcon>
 #include <QKeyEvent>
 #include <QScreen>
-#include <QSettings>
 #include <QStandardPaths>
+#include <QTimer>
 #include <QWindow>
 #include <easylogging++.h>
 
@@ -29,8 +30,10 @@ const char* const tooltip_to_hide_menu = "隐藏菜单";
 const char* const tooltip_to_show_menu = "显示菜单";
 }  // namespace
 
-MainWindow::MainWindow(std::shared_ptr<platform::Audio_system> audio, const QString& data_dir, QWidget* parent)
-    : QDialog(parent), ui(new Ui::Subtitle_window), worker_(std::move(audio))
+MainWindow::MainWindow(std::shared_ptr<platform::Audio_system> audio, const QString& data_dir,
+                       std::shared_ptr<platform::Secret_store> secrets, QWidget* parent)
+    : QDialog(parent), ui(new Ui::Subtitle_window), worker_(std::move(audio)),
+      token_storage_(secrets ? std::move(secrets) : platform::default_secret_store())
 {
     init_resources();
     ui->setupUi(this);
@@ -69,23 +72,50 @@ MainWindow::MainWindow(std::shared_ptr<platform::Audio_system> audio, const QStr
     connect(ui->btn_toggle_menu_, &QPushButton::clicked, this, &MainWindow::toggle_menu);
     connect(ui->btn_login_and_settting_, &QPushButton::clicked, this, &MainWindow::show_login_and_setting);
 
-    hub_ = new Aggregate_form(&worker_, this);
+    hub_ = new Aggregate_form(&worker_, this, data_dir);
+    Ui::Aggregate_form* h = hub_->ui;
+    connect(h->btn_get_auth_code_, &QPushButton::clicked, this, &MainWindow::send_auth_code);
+    connect(h->btn_login_, &QPushButton::clicked, this, &MainWindow::login);
+    connect(h->logout_link_, &QLabel::linkActivated, this, &MainWindow::logout);
+    connect(h->btn_weixin_, &QPushButton::clicked, this, &MainWindow::btn_weixin_clicked);
+    connect(h->btn_qq_, &QPushButton::clicked, this, &MainWindow::btn_qq_clicked);
+    connect(hub_->lang_group_, &QButtonGroup::idToggled, this, &MainWindow::switched_trans_lang);
     connect(hub_->show_type_group_, &QButtonGroup::idToggled, this, &MainWindow::toggle_subtitle_show_type);
-    connect(hub_->ui->font_size_slider_, &QSlider::valueChanged, this, &MainWindow::change_subtitle_font_size);
+    connect(h->btn_reset_, &QPushButton::clicked, this, &MainWindow::reset_setting);
+    connect(h->en_zh_continuous_, &QRadioButton::toggled, this, &MainWindow::radio_continuous_mode_toggled);
+    connect(h->jp_zh_continuous_, &QRadioButton::toggled, this, &MainWindow::radio_continuous_mode_toggled);
+    connect(hub_, &Aggregate_form::fetch_quota, this, &MainWindow::fetch_quota);
+    connect(h->font_size_slider_, &QSlider::valueChanged, this, &MainWindow::change_subtitle_font_size);
+    connect(h->combo_box_no_audio_timeout_, QOverload<int>::of(&QComboBox::currentIndexChanged), this,
+            &MainWindow::no_audio_timeout_changed);
     connect(ui->toggle_btn, &QPushButton::clicked, this, &MainWindow::toggle_btn_clicked);
-    connect(hub_->ui->btn_toggle_tc_, &QPushButton::clicked, this, &MainWindow::toggle_btn_clicked);
+    connect(h->btn_toggle_tc_, &QPushButton::clicked, this, &MainWindow::toggle_btn_clicked);
+    connect(&worker_, &Audio_worker_thr::login_err, this, &MainWindow::login_err);
+    connect(&worker_, &Audio_worker_thr::login_succ, this, &MainWindow::login_succ);
+    connect(&worker_, &Audio_worker_thr::send_auth_code_err, this, &MainWindow::send_auth_code_err);
+    connect(&worker_, &Audio_worker_thr::logouted, this, &MainWindow::logouted);
+    connect(&worker_, &Audio_worker_thr::set_quota_msg, this, &MainWindow::set_quota_msg);
+    connect(&worker_, &Audio_worker_thr::show_updating, this, &MainWindow::show_updating);
 
     read_settings();
-    change_background_opacity(hub_->ui->background_opacity_slider_->value());
-    connect(hub_->ui->radio_light_background_, &QRadioButton::toggled, this, &MainWindow::toggle_brightness);
-    connect(hub_->ui->background_opacity_slider_, &QSlider::valueChanged, this, &MainWindow::change_background_opacity);
+    change_background_opacity(h->background_opacity_slider_->value());
+    connect(h->radio_light_background_, &QRadioButton::toggled, this, &MainWindow::toggle_brightness);
+    connect(h->background_opacity_slider_, &QSlider::valueChanged, this, &MainWindow::change_background_opacity);
+    // Connected after the settings are read: restoring the language is not a choice to comment on.
+    connect(ui->lang_combo_, QOverload<int>::of(&QComboBox::currentIndexChanged), this,
+            &MainWindow::switched_trans_type_radio);
+    connect(ui->lang_combo_, QOverload<int>::of(&QComboBox::currentIndexChanged), hub_,
+            &Aggregate_form::switched_trans_lang);
 
     worker_.start(QThread::InheritPriority);
-    // The worker's start-up requests, the update check and the daily-use mark
-    // (spawn_check_update_info(), spawn_mark_dau()), are spawned here, once its thread runs.
+    worker_.spawn_check_update_info();
+    worker_.spawn_mark_dau();
+
+    code_timer_ = new QTimer(this);
+    connect(code_timer_, &QTimer::timeout, this, &MainWindow::update_btn_get_auth_code);
 
     QFont font = ui->subtitle_label->font();
-    font.setPointSize(hub_->ui->font_size_slider_->value());
+    font.setPointSize(h->font_size_slider_->value());
     ui->subtitle_label->setFont(font);
 }
 
@@ -117,27 +147,6 @@ void MainWindow::place_on_screen()
     base_height_ = height();
     source_min_height_ = 100;
     trans_min_height_ = 50;
-}
-
-void MainWindow::read_settings()
-{
-    if (settings_path_.isEmpty())
-        return;
-    QSettings settings(settings_path_, QSettings::IniFormat);
-    worker_.read_settings(settings);
-    // The login state (user name) and the hub's groups are read here too.
-}
-
-void MainWindow::write_settings()
-{
-    if (settings_path_.isEmpty())
-        return;
-    QSettings settings(settings_path_, QSettings::IniFormat);
-    worker_.write_settings(settings);
-    // The user name and the hub's groups are written here too.
-    settings.sync();
-    if (settings.status() == QSettings::AccessError)
-        LOG(ERROR) << "can not write settings to " << settings_path_.toStdString();
 }
 
 void MainWindow::set_menu_visibility(bool show)

@@ -3,6 +3,8 @@
 // the screen. It shows the live subtitle in two lines (source above, translation below), carries
 // a small menu for starting and stopping interpretation, and owns the worker and the hub.
 #include "audio_worker.h"
+#include "platform/secret_store.h"
+#include "user_token_storage.h"
 
 #include <QDialog>
 #include <QList>
@@ -14,7 +16,9 @@
 
 class Aggregate_form;
 class QSettings;
+class QTimer;
 class QWidget;
+class Web_login;
 
 namespace Ui {
 class Subtitle_window;
@@ -24,16 +28,19 @@ class MainWindow : public QDialog {
     Q_OBJECT
 public:
     // `audio` is the sound server the worker captures from (null: the desktop's). `data_dir` is
-    // the per-user data folder holding settings/mainwindow.ini; when it is empty no settings are
-    // read or written.
+    // the per-user data folder holding settings/mainwindow.ini and the subtitle history; when it
+    // is empty nothing is read or written. `secrets` keeps the user token (null: the desktop's
+    // secret store).
     explicit MainWindow(std::shared_ptr<platform::Audio_system> audio = nullptr,
-                        const QString& data_dir = default_data_dir(), QWidget* parent = nullptr);
+                        const QString& data_dir = default_data_dir(),
+                        std::shared_ptr<platform::Secret_store> secrets = nullptr, QWidget* parent = nullptr);
     ~MainWindow() override;
 
     static QString default_data_dir();
 
     void read_settings();
     void write_settings();
+    void write_loggout_settings();
     QString settings_path() const { return settings_path_; }
 
     Audio_worker_thr& worker() { return worker_; }
@@ -41,6 +48,9 @@ public:
     Ui::Subtitle_window* ui;
 
     bool is_task_running() const { return task_running_; }
+    bool is_logged_in() const { return logged_in_; }
+    int auth_code_countdown() const { return countdown_; }
+    Web_login* web_login() const { return web_login_; }
     bool is_menu_visible() const { return menu_visible_; }
     QRect get_screen_rect() const { return screen_rect_; }
 
@@ -62,6 +72,30 @@ public slots:
     void toggle_subtitle_show_type(int id, bool checked);
     void change_subtitle_font_size(int value);
 
+    // Login and settings panel (the widgets live in the hub).
+    void send_auth_code();
+    void login();
+    void show_login_err(const QString& err);
+    void login_err(const QString& err);
+    void login_succ(const QString& user_name, float left_money, bool is_vip);
+    void send_auth_code_err(const QString& err);
+    void update_btn_get_auth_code();
+    void logout();
+    void logouted();
+    void btn_weixin_clicked();
+    void btn_qq_clicked();
+    void web_login_succ(const QString& user_name, float left_money, bool is_vip, const QString& token);
+    void switched_trans_type_radio(int id);
+    void radio_continuous_mode_toggled(bool continuous_mode_checked);
+    void switched_trans_lang(int id, bool checked);
+    void set_quota_msg(const QString& quota_msg);
+    void fetch_quota();
+    void no_audio_timeout_changed(int index);
+    void show_updating(const QString& version, const QString& installer_url, bool required);
+    void sound_src_activated(int index);
+    void lang_combo_current_index_changed(int index);
+    void reset_setting();
+
 protected:
     void mousePressEvent(QMouseEvent* event) override;
     void mouseMoveEvent(QMouseEvent* event) override;
@@ -79,12 +113,20 @@ private:
     void toggle_icon_to_stop();
     bool starts_native_move_or_resize(const QPoint& global_pos, const QPoint& local_pos);
     bool over_control(const QPoint& pos, int margin, bool always_include_window_buttons) const;
+    void show_web_login();
+    void show_logged_in(const QString& user_name);
+    void show_logged_out();
 
     Audio_worker_thr worker_;
     QWidget* background_ = nullptr;
     Aggregate_form* hub_ = nullptr;
 
     QString settings_path_;
+    User_token_storage token_storage_;
+    int countdown_ = 0;
+    QTimer* code_timer_ = nullptr;
+    bool logged_in_ = false;
+    Web_login* web_login_ = nullptr;
     QPoint drag_offset_;
     bool drag_allowed_ = false;
     bool task_running_ = false;

@@ -1,5 +1,7 @@
 // Starts the real program on a private X server, closes its window as a window manager would and
-// checks that it exits cleanly and says so in its log.
+// checks that it exits cleanly and says so in its log. The program runs as a copy beside a
+// configuration file that points its services at a closed loopback port, so its start-up requests
+// (update check, usage mark) never leave the machine.
 #include "x11_delete_window.h"
 
 #include <QDir>
@@ -47,6 +49,26 @@ private:
     QProcess xvfb_;
     QString display_;
 };
+
+// Copies the program into `dir` with a settings/global_conf.json beside it; returns the copy.
+QString install_offline_copy(const QString& dir)
+{
+    const QString program = dir + "/lanyin";
+    if (!QFile::copy(QString(LANYIN_BINARY), program))
+        return {};
+    QFile::setPermissions(program, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    QDir(dir).mkpath("settings");
+    QFile conf(dir + "/settings/global_conf.json");
+    if (!conf.open(QIODevice::WriteOnly))
+        return {};
+    QByteArray json = "{";
+    for (const char* service : {"interpreter", "log_api", "image_trans", "translator", "dict_api", "jwt_generate",
+                                "update_info", "g_conf_login"})
+        json += QByteArray("\"") + service + "_host\": \"127.0.0.1\", \"" + service + "_port\": \"1\", ";
+    json += "\"xf_tts_api_host\": \"127.0.0.1\", \"xf_tts_api_port\": \"1\"}";
+    conf.write(json);
+    return program;
+}
 
 struct Screen_case {
     const char* name;
@@ -106,10 +128,12 @@ TEST_P(Startup_smoke, starts_shows_the_strip_and_exits_cleanly_when_closed)
     env_.insert("XDG_DATA_HOME", data_home);
     env_.remove("XAUTHORITY");
     env_.remove("QT_QPA_PLATFORM");
+    const QString program = install_offline_copy(home.path());
+    ASSERT_FALSE(program.isEmpty());
     QProcess app;
     app.setProcessEnvironment(env_);
     app.setProcessChannelMode(QProcess::MergedChannels);
-    app.start(QString(LANYIN_BINARY), QStringList());
+    app.start(program, QStringList());
     ASSERT_TRUE(app.waitForStarted(10000));
 
     const unsigned long window = find_window(app.processId(), 20000);

@@ -27,7 +27,8 @@ QImage icon_image(const QIcon& icon)
 
 TEST(Strip_resources, every_icon_loads)
 {
-    MainWindow w(std::make_shared<platform::Fake_audio_system>(), QString());
+    point_services_at_closed_port();
+    MainWindow w(std::make_shared<platform::Fake_audio_system>(), QString(), silent_secret_store());
     const char* paths[] = {":/icon/version3/start.png",  ":/icon/version3/stop.png",
                            ":/icon/version2/user_and_setting.png", ":/icon/version3/lock.png",
                            ":/icon/version3/unlock.png", ":/icon/minimize.svg",

@@ -1,7 +1,10 @@
 #pragma once
-// A subtitle strip with a scripted sound server and its own data folder.
+// A subtitle strip with a scripted sound server and its own data folder. Its services are out of
+// reach and its secret store never answers, so the token is kept in the settings file.
 #include "hub/aggregate_form.h"
+#include "offline_services.h"
 #include "platform/fake/audio_fake.h"
+#include "platform/fake/secret_store_fake.h"
 #include "window1.h"
 
 #include <QLabel>
@@ -24,13 +27,22 @@ inline bool have_display()
     return !qEnvironmentVariableIsEmpty("DISPLAY");
 }
 
+inline std::shared_ptr<platform::Fake_secret_store> silent_secret_store()
+{
+    return std::make_shared<platform::Fake_secret_store>(false);
+}
+
 class Strip_test : public ::testing::Test {
 protected:
+    // Before any derived SetUp, which may point a service somewhere on purpose.
+    Strip_test() { point_services_at_closed_port(); }
+    ~Strip_test() override { global::reset_global_conf(); }
+
     void SetUp() override
     {
         ASSERT_TRUE(dir_.isValid());
         audio_ = std::make_shared<platform::Fake_audio_system>();
-        w_ = std::make_unique<MainWindow>(audio_, dir_.path());
+        w_ = std::make_unique<MainWindow>(audio_, dir_.path(), secrets_);
     }
 
     void show_window()
@@ -46,5 +58,6 @@ protected:
 
     QTemporaryDir dir_;
     std::shared_ptr<platform::Fake_audio_system> audio_;
+    std::shared_ptr<platform::Fake_secret_store> secrets_ = silent_secret_store();
     std::unique_ptr<MainWindow> w_;
 };

@@ -182,7 +182,7 @@ TEST_F(Strip_window_test, settings_keep_the_account_between_runs)
     EXPECT_EQ(w_->settings_path(), dir_.path() + "/settings/mainwindow.ini");
     w_.reset();
 
-    MainWindow again(audio_, dir_.path());
+    MainWindow again(audio_, dir_.path(), secrets_);
     EXPECT_EQ(again.worker().account().user_token(), "stored-token");
     EXPECT_TRUE(again.worker().account().is_vip());
 }
@@ -205,7 +205,7 @@ TEST_F(Strip_window_test, damaged_or_missing_settings_give_the_defaults)
         ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
         f.write(c.content);
         f.close();
-        MainWindow w(audio_, dir_.path());
+        MainWindow w(audio_, dir_.path(), secrets_);
         EXPECT_EQ(w.worker().account().user_token(), "") << c.name;
         EXPECT_FALSE(w.worker().account().is_vip()) << c.name;
         w.worker().account().set_user_token("t");
@@ -217,9 +217,10 @@ TEST_F(Strip_window_test, damaged_or_missing_settings_give_the_defaults)
 
 TEST(Strip_data_folder, without_a_usable_folder_the_strip_runs_and_stores_nothing)
 {
+    point_services_at_closed_port();
     auto audio = std::make_shared<platform::Fake_audio_system>();
     {
-        MainWindow w(audio, QString());
+        MainWindow w(audio, QString(), silent_secret_store());
         EXPECT_TRUE(w.settings_path().isEmpty());
         w.worker().account().set_user_token("t");
         w.write_settings();
@@ -229,7 +230,7 @@ TEST(Strip_data_folder, without_a_usable_folder_the_strip_runs_and_stores_nothin
     QFile blocker(dir.path() + "/file");
     ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
     blocker.close();
-    MainWindow w(audio, blocker.fileName() + "/data");
+    MainWindow w(audio, blocker.fileName() + "/data", silent_secret_store());
     w.worker().account().set_user_token("t");
     w.write_settings();
     EXPECT_FALSE(QFile::exists(w.settings_path()));

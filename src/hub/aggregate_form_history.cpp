@@ -1,0 +1,109 @@
+// The interpretation page: its controls and the subtitle history shown page by page.
+#include "hub/aggregate_form.h"
+
+#include "audio_worker.h"
+#include "ui_aggregate_form.h"
+#include "ui_subtitle_window.h"
+#include "window1.h"
+
+#include <QScrollBar>
+#include <QTimer>
+
+void Aggregate_form::init_for_sub_history()
+{
+    ui->label_sub_history_->setTextFormat(Qt::RichText);
+    ui->label_sub_history_->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+
+    connect(worker_, &Audio_worker_thr::show_sub_in_history, this, &Aggregate_form::show_sub_in_history,
+            Qt::QueuedConnection);
+    connect(ui->btn_sub_pre_page_, &QPushButton::clicked, this, &Aggregate_form::pre_sub_page);
+    connect(ui->btn_sub_next_page_, &QPushButton::clicked, this, &Aggregate_form::next_sub_page);
+    connect(sub_bar(), &QScrollBar::rangeChanged, this, &Aggregate_form::subtitle_scroll_range_changed);
+    connect(sub_bar(), &QScrollBar::valueChanged, this, &Aggregate_form::subtitle_scroll_value_changed);
+    // What a finished task added survives a crash of the program afterwards.
+    connect(worker_, &Audio_worker_thr::task_stopped, this, &Aggregate_form::save_sub_history);
+
+    tc_watch_timer_ = new QTimer(this);
+    tc_watch_timer_->setSingleShot(true);
+    tc_watch_timer_->setInterval(150000);
+    connect(tc_watch_timer_, &QTimer::timeout, this, &Aggregate_form::stop_tc);
+
+    connect(ui->toggle_subtitle_frame_, &QCheckBox::stateChanged, this, &Aggregate_form::toggle_subtitle_frame);
+    connect(ui->sound_src_, QOverload<int>::of(&QComboBox::activated), subtitle_window_,
+            &MainWindow::sound_src_activated);
+    connect(subtitle_window_->ui->sound_src_, QOverload<int>::of(&QComboBox::activated), this,
+            &Aggregate_form::sound_src_activated);
+    connect(ui->lang_combo_, QOverload<int>::of(&QComboBox::currentIndexChanged), subtitle_window_,
+            &MainWindow::lang_combo_current_index_changed);
+    connect(subtitle_window_->ui->lang_combo_, QOverload<int>::of(&QComboBox::currentIndexChanged), this,
+            &Aggregate_form::lang_combo_current_index_changed);
+}
+
+QScrollBar* Aggregate_form::sub_bar() const
+{
+    return ui->subtitle_scroll_area_->verticalScrollBar();
+}
+
+void Aggregate_form::render_sub_history()
+{
+    ui->label_sub_history_->setText(QString::fromStdString(sub_pager_.render(subtitle_window_->is_task_running())));
+    ui->btn_sub_pre_page_->setEnabled(sub_pager_.pre_enabled());
+    ui->btn_sub_next_page_->setEnabled(sub_pager_.next_enabled());
+}
+
+void Aggregate_form::show_sub_in_history(const QString& text, const QString& trans)
+{
+    sub_history_.add(text.toStdString(), trans.toStdString());
+    QScrollBar* bar = sub_bar();
+    if (!sub_pager_.sentence_added(bar->value(), bar->minimum(), bar->maximum()))
+        return;
+    render_sub_history();
+    if (sub_pager_.pins_to_bottom(bar->value(), bar->maximum()))
+        bar->setValue(bar->maximum());
+}
+
+void Aggregate_form::pre_sub_page()
+{
+    if (sub_pager_.pre_page())
+        render_sub_history();
+    else
+        ui->btn_sub_pre_page_->setEnabled(false);
+}
+
+void Aggregate_form::next_sub_page()
+{
+    if (sub_pager_.next_page())
+        render_sub_history();
+    else
+        ui->btn_sub_next_page_->setEnabled(false);
+}
+
+void Aggregate_form::show_latest_subtitles()
+{
+    sub_pager_.show_latest();
+    render_sub_history();
+}
+
+bool Aggregate_form::should_auto_scroll_subtitle_bar() const
+{
+    const QScrollBar* bar = sub_bar();
+    return ::should_auto_scroll_subtitle_bar(bar->value(), bar->minimum(), bar->maximum());
+}
+
+void Aggregate_form::subtitle_scroll_range_changed(int, int max)
+{
+    if (sub_pager_.range_changed())
+        sub_bar()->setValue(max);
+}
+
+void Aggregate_form::subtitle_scroll_value_changed(int value)
+{
+    QScrollBar* bar = sub_bar();
+    if (sub_pager_.value_changed(value, bar->maximum()))
+        bar->setValue(bar->maximum());
+}
+
+void Aggregate_form::save_sub_history()
+{
+    sub_history_.save_to_jstr_file(data_dir_);
+}

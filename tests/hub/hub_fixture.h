@@ -1,0 +1,65 @@
+#pragma once
+// A subtitle strip with its hub, a scripted sound server, its own data folder and a secret store
+// the test controls. Services are out of reach unless the test starts the local service.
+#include "hub/aggregate_form.h"
+#include "offline_services.h"
+#include "platform/fake/audio_fake.h"
+#include "platform/fake/secret_store_fake.h"
+#include "ui_aggregate_form.h"
+#include "ui_subtitle_window.h"
+#include "window1.h"
+
+#include <QSettings>
+#include <QTemporaryDir>
+#include <QTest>
+#include <gtest/gtest.h>
+#include <memory>
+
+class Hub_test : public ::testing::Test {
+protected:
+    Hub_test() { point_services_at_closed_port(); }
+    ~Hub_test() override
+    {
+        w_.reset();
+        global::reset_global_conf();
+    }
+
+    void SetUp() override { ASSERT_TRUE(dir_.isValid()); }
+
+    // A new strip over the same data folder and secret store: a restart of the program.
+    void start()
+    {
+        w_.reset();
+        w_ = std::make_unique<MainWindow>(audio_, dir_.path(), secrets_);
+        hub_ = w_->hub();
+        h_ = hub_->ui;
+    }
+
+    void show_hub()
+    {
+        w_->show_login_and_setting();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(hub_));
+    }
+
+    QString settings_file() const { return dir_.path() + "/settings/mainwindow.ini"; }
+    QVariant stored(const QString& key) const { return QSettings(settings_file(), QSettings::IniFormat).value(key); }
+    void write_settings_file(const QByteArray& content);
+
+    QString strip_line() const { return w_->ui->subtitle_label->text(); }
+    int page() const { return h_->stackedWidget->currentIndex(); }
+
+    QTemporaryDir dir_;
+    std::shared_ptr<platform::Fake_audio_system> audio_ = std::make_shared<platform::Fake_audio_system>();
+    std::shared_ptr<platform::Fake_secret_store> secrets_ = std::make_shared<platform::Fake_secret_store>(false);
+    std::unique_ptr<MainWindow> w_;
+    Aggregate_form* hub_ = nullptr;
+    Ui::Aggregate_form* h_ = nullptr;
+};
+
+inline void Hub_test::write_settings_file(const QByteArray& content)
+{
+    QDir(dir_.path()).mkpath("settings");
+    QFile f(settings_file());
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    f.write(content);
+}

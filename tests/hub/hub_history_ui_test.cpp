@@ -1,0 +1,108 @@
+// The interpretation page's history with the real worker: finished sentences arrive through the
+// worker's signal, the view follows the newest line unless the user scrolled up, and the history
+// is there again after a restart.
+#include "hub_fixture.h"
+#include "wait_for.h"
+
+#include <QFile>
+#include <QScrollBar>
+#include <boost/asio/post.hpp>
+
+namespace {
+
+class Hub_history_test : public Hub_test {
+protected:
+    // As the interpretation stream does it: emitted on the worker's thread, delivered queued.
+    void finish_sentences(int from, int to)
+    {
+        Audio_worker_thr& worker = w_->worker();
+        boost::asio::post(worker.io_context(), [&worker, from, to] {
+            for (int i = from; i < to; ++i)
+                emit worker.show_sub_in_history(QString("sentence %1").arg(i), QString("译文 %1").arg(i));
+        });
+        const unsigned long long expected = hub_->sub_history().total() + (to - from);
+        ASSERT_TRUE(wait_for([&] { return hub_->sub_history().total() == expected; }));
+        QTest::qWait(50);  // layout and scroll range settle
+    }
+
+    QScrollBar* bar() const { return h_->subtitle_scroll_area_->verticalScrollBar(); }
+    QString history_text() const { return h_->label_sub_history_->text(); }
+
+    void open_interpretation_page()
+    {
+        show_hub();
+        h_->btn_page_tongchuan_->click();
+        ASSERT_EQ(page(), Aggregate_form::page_tongchuan);
+        QTest::qWait(50);
+    }
+};
+
+TEST_F(Hub_history_test, sentences_appear_follow_the_bottom_and_stay_put_when_scrolled_up)
+{
+    start();
+    open_interpretation_page();
+    finish_sentences(0, 3);
+    EXPECT_TRUE(history_text().contains("sentence 2"));
+    EXPECT_TRUE(history_text().contains("译文 0"));
+    EXPECT_TRUE(history_text().contains(QString::fromStdString(local_date_key())));
+
+    // Enough lines to scroll: the view keeps the newest line in sight.
+    for (int i = 3; i < 42; i += 3) {
+        finish_sentences(i, i + 3);
+        EXPECT_EQ(bar()->value(), bar()->maximum()) << i;
+    }
+    ASSERT_GT(bar()->maximum(), 500);
+    EXPECT_TRUE(history_text().contains("sentence 41"));
+
+    // The user scrolls up to read: new lines no longer move the view.
+    bar()->setValue(0);
+    for (int i = 42; i < 48; i += 2) {
+        finish_sentences(i, i + 2);
+        EXPECT_EQ(bar()->value(), 0) << i;
+    }
+    EXPECT_TRUE(history_text().contains("sentence 47"));
+
+    // Back at the bottom, it follows again.
+    bar()->setValue(bar()->maximum());
+    finish_sentences(48, 50);
+    EXPECT_EQ(bar()->value(), bar()->maximum());
+}
+
+TEST_F(Hub_history_test, a_running_task_shows_it_is_recognising_and_the_history_survives_a_restart)
+{
+    start();
+    open_interpretation_page();
+    finish_sentences(0, 60);  // more than a page
+    EXPECT_TRUE(h_->btn_sub_pre_page_->isEnabled());
+    EXPECT_FALSE(h_->btn_sub_next_page_->isEnabled());
+    h_->btn_sub_pre_page_->click();
+    EXPECT_TRUE(history_text().contains("sentence 9"));
+    EXPECT_FALSE(history_text().contains("sentence 10<"));
+    EXPECT_FALSE(h_->btn_sub_pre_page_->isEnabled());
+    EXPECT_TRUE(h_->btn_sub_next_page_->isEnabled());
+    h_->btn_sub_next_page_->click();
+    EXPECT_TRUE(history_text().contains("sentence 59"));
+    EXPECT_FALSE(history_text().contains("识别中…"));
+
+    w_->write_settings();
+    start();
+    EXPECT_EQ(hub_->sub_history().total(), 60u);
+    EXPECT_TRUE(history_text().contains("sentence 59"));
+    EXPECT_TRUE(history_text().contains("译文 10"));
+}
+
+TEST_F(Hub_history_test, each_finished_task_saves_the_history)
+{
+    start();
+    finish_sentences(0, 2);
+    const QString file = sub_history_file_path(dir_.path());
+    EXPECT_FALSE(QFile::exists(file));
+    emit w_->worker().task_stopped(QString());
+    ASSERT_TRUE(QFile::exists(file));
+    QFile f(file);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    const QByteArray json = f.readAll();
+    EXPECT_TRUE(json.contains("\"text\":\"sentence 1\",\"trans\":\"译文 1\"")) << json.toStdString();
+}
+
+}  // namespace

@@ -1,0 +1,76 @@
+// Pictures of every hub page under a real X server, for a person to look at: written to
+// $LANYIN_SCREENSHOT_DIR (or a folder in the temporary directory, named in the output).
+#include "hub_fixture.h"
+#include "wait_for.h"
+
+#include <QDir>
+#include <QGuiApplication>
+#include <QPixmap>
+#include <QScreen>
+
+namespace {
+
+QString screenshot_dir()
+{
+    QString dir = qEnvironmentVariable("LANYIN_SCREENSHOT_DIR");
+    if (dir.isEmpty())
+        dir = QDir::tempPath() + "/lanyin-hub-screenshots";
+    QDir().mkpath(dir);
+    return dir;
+}
+
+class Hub_screenshots : public Hub_test {
+protected:
+    void shoot(QPushButton* nav, int expected_page, const QString& name)
+    {
+        if (nav)
+            QTest::mouseClick(nav, Qt::LeftButton);
+        ASSERT_EQ(page(), expected_page) << name.toStdString();
+        QTest::qWait(150);
+        // The screen as X has it, not the widgets' own rendering: what a user would see.
+        const QPixmap shot = hub_->screen()->grabWindow(hub_->winId());
+        ASSERT_FALSE(shot.isNull()) << name.toStdString();
+        EXPECT_EQ(shot.size(), hub_->size() * hub_->devicePixelRatioF());
+        const QString file = screenshot_dir() + "/" + name + ".png";
+        ASSERT_TRUE(shot.save(file)) << file.toStdString();
+        std::cout << "screenshot: " << file.toStdString() << "\n";
+    }
+};
+
+TEST_F(Hub_screenshots, every_page)
+{
+    if (qEnvironmentVariableIsEmpty("DISPLAY"))
+        GTEST_SKIP() << "needs a real X server (DISPLAY)";
+    start();
+    show_hub();
+    shoot(nullptr, Aggregate_form::page_login, "0_login");
+    h_->edit_phone->setText("13800138000");
+    h_->msg_->setText("验证码有误或已过期");
+    shoot(nullptr, Aggregate_form::page_login, "0_login_error");
+    h_->msg_->clear();
+
+    // A logged-in user, as after a login whose quota arrived.
+    w_->login_succ("岚音测试", 0, true);
+    w_->set_quota_msg("59分钟");
+    shoot(nullptr, Aggregate_form::page_user_info, "1_user_info");
+    shoot(h_->btn_setting_, Aggregate_form::page_setting, "2_setting");
+    h_->radio_ja2zh_->setChecked(true);
+    shoot(nullptr, Aggregate_form::page_setting, "2_setting_ja2zh");
+    shoot(h_->btn_instruction_, Aggregate_form::page_instruction, "3_instruction");
+    shoot(h_->btn_screenshot_page_, Aggregate_form::page_screen_capture, "4_screen_capture");
+    shoot(h_->btn_page_text_trans_, Aggregate_form::page_text_trans, "5_text_trans");
+
+    const char* sentences[][2] = {
+        {"Good morning everyone, and welcome to the conference.", "大家早上好，欢迎参加本次会议。"},
+        {"Today we will talk about simultaneous interpretation.", "今天我们将讨论同声传译。"},
+        {"The first speaker is from the research team.", "第一位发言人来自研究团队。"},
+        {"Please hold your questions until the end.", "请在最后提问。"},
+    };
+    for (int round = 0; round < 4; ++round)
+        for (const auto& s : sentences)
+            emit w_->worker().show_sub_in_history(s[0], s[1]);
+    ASSERT_TRUE(wait_for([&] { return hub_->sub_history().total() == 16; }));
+    shoot(h_->btn_page_tongchuan_, Aggregate_form::page_tongchuan, "6_tongchuan");
+}
+
+}  // namespace
