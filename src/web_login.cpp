@@ -8,6 +8,7 @@ Web_login::Web_login(QWidget* parent) : QDialog(parent)
 {
     setWindowTitle("登录");
     resize(480, 360);
+    setStyleSheet("QDialog { background-color: white; }");
     auto* layout = new QVBoxLayout(this);
     layout->setObjectName("verticalLayout");
     layout->setContentsMargins(0, layout->contentsMargins().top(), 0, 0);
@@ -39,5 +40,5 @@ void Web_login::loadNavigate(const std::string& platform)
         label_->setText("登录出错, 未知登录平台, 建议尝试用手机号登录");
         return;
     }
-    page_->setText("此版本暂不支持网页登录, 请关闭本窗口, 使用手机号登录");
+    page_->setText("网页登录暂不可用, 请使用手机号登录");
 }

@@ -6,6 +6,7 @@
 
 #include <QLabel>
 #include <QMessageBox>
+#include <QPushButton>
 
 namespace {
 
@@ -23,6 +24,7 @@ void MainWindow::show_updating(const QString& version, const QString& installer_
     // Both strings come from the update description on the server: they are text, not markup.
     box.setText(QString(required ? "岚音同传需要更新后才能继续使用: " : "岚音同传有新版本可用: ") +
                 QString("<a href=\"%1\" >岚音同传-%2</a>").arg(escaped(installer_url), escaped(version)));
+    box.button(QMessageBox::Ok)->setText("确定");
     if (auto* label = box.findChild<QLabel*>("qt_msgbox_label"))
         route_links_through_web_check(label);
     box.exec();

@@ -6,6 +6,7 @@
 
 #include <QFile>
 #include <QScrollBar>
+#include <QTcpServer>
 #include <boost/asio/post.hpp>
 
 namespace {
@@ -68,7 +69,7 @@ TEST_F(Hub_history_test, sentences_appear_follow_the_bottom_and_stay_put_when_sc
     EXPECT_EQ(bar()->value(), bar()->maximum());
 }
 
-TEST_F(Hub_history_test, a_running_task_shows_it_is_recognising_and_the_history_survives_a_restart)
+TEST_F(Hub_history_test, pages_and_the_history_again_after_a_restart)
 {
     start();
     open_interpretation_page();
@@ -89,6 +90,37 @@ TEST_F(Hub_history_test, a_running_task_shows_it_is_recognising_and_the_history_
     EXPECT_EQ(hub_->sub_history().total(), 60u);
     EXPECT_TRUE(history_text().contains("sentence 59"));
     EXPECT_TRUE(history_text().contains("译文 10"));
+}
+
+TEST_F(Hub_history_test, the_newest_page_says_it_is_recognising_while_a_task_runs)
+{
+    // An interpretation service that accepts and never answers keeps the task running.
+    QTcpServer silent_service;
+    ASSERT_TRUE(silent_service.listen(QHostAddress::LocalHost));
+    global::interpreter_host = "127.0.0.1";
+    global::interpreter_port = std::to_string(silent_service.serverPort());
+    start();
+    open_interpretation_page();
+    finish_sentences(0, 60);
+    h_->btn_sub_pre_page_->click();
+    ASSERT_TRUE(h_->btn_sub_next_page_->isEnabled());
+
+    w_->worker().account().set_user_token("user-token");
+    h_->btn_toggle_tc_->click();
+    ASSERT_TRUE(w_->is_task_running());
+    // Starting goes back to the newest page.
+    EXPECT_FALSE(h_->btn_sub_next_page_->isEnabled());
+    EXPECT_TRUE(history_text().endsWith("<p style=\"color: #999999; font-size:13.0pt;\">识别中…</p>"));
+    finish_sentences(60, 61);
+    EXPECT_TRUE(history_text().contains("sentence 60"));
+    EXPECT_TRUE(history_text().endsWith("识别中…</p>"));
+    // Older pages never say it.
+    h_->btn_sub_pre_page_->click();
+    EXPECT_FALSE(history_text().contains("识别中…"));
+
+    h_->btn_toggle_tc_->click();
+    ASSERT_FALSE(w_->is_task_running());
+    EXPECT_FALSE(history_text().contains("识别中…"));
 }
 
 TEST_F(Hub_history_test, each_finished_task_saves_the_history)

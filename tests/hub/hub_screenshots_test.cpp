@@ -1,9 +1,13 @@
 // Pictures of every hub page under a real X server, for a person to look at: written to
 // $LANYIN_SCREENSHOT_DIR (or a folder in the temporary directory, named in the output).
 #include "hub_fixture.h"
+#include "web_login.h"
 #include "wait_for.h"
 
+#include <QApplication>
 #include <QDir>
+#include <QMessageBox>
+#include <QTimer>
 #include <QGuiApplication>
 #include <QPixmap>
 #include <QScreen>
@@ -21,19 +25,24 @@ QString screenshot_dir()
 
 class Hub_screenshots : public Hub_test {
 protected:
+    // The screen as X has it, not the widgets' own rendering: what a user would see.
+    static void save(QWidget* window, const QString& name)
+    {
+        const QPixmap shot = window->screen()->grabWindow(window->winId());
+        ASSERT_FALSE(shot.isNull()) << name.toStdString();
+        EXPECT_EQ(shot.size(), window->size() * window->devicePixelRatioF());
+        const QString file = screenshot_dir() + "/" + name + ".png";
+        ASSERT_TRUE(shot.save(file)) << file.toStdString();
+        std::cout << "screenshot: " << file.toStdString() << "\n";
+    }
+
     void shoot(QPushButton* nav, int expected_page, const QString& name)
     {
         if (nav)
             QTest::mouseClick(nav, Qt::LeftButton);
         ASSERT_EQ(page(), expected_page) << name.toStdString();
         QTest::qWait(150);
-        // The screen as X has it, not the widgets' own rendering: what a user would see.
-        const QPixmap shot = hub_->screen()->grabWindow(hub_->winId());
-        ASSERT_FALSE(shot.isNull()) << name.toStdString();
-        EXPECT_EQ(shot.size(), hub_->size() * hub_->devicePixelRatioF());
-        const QString file = screenshot_dir() + "/" + name + ".png";
-        ASSERT_TRUE(shot.save(file)) << file.toStdString();
-        std::cout << "screenshot: " << file.toStdString() << "\n";
+        save(hub_, name);
     }
 };
 
@@ -71,6 +80,34 @@ TEST_F(Hub_screenshots, every_page)
             emit w_->worker().show_sub_in_history(s[0], s[1]);
     ASSERT_TRUE(wait_for([&] { return hub_->sub_history().total() == 16; }));
     shoot(h_->btn_page_tongchuan_, Aggregate_form::page_tongchuan, "6_tongchuan");
+}
+
+TEST_F(Hub_screenshots, dialogs_of_the_login_and_the_update)
+{
+    if (qEnvironmentVariableIsEmpty("DISPLAY"))
+        GTEST_SKIP() << "needs a real X server (DISPLAY)";
+    start();
+    show_hub();
+    h_->btn_weixin_->click();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(w_->web_login()));
+    QTest::qWait(150);
+    save(w_->web_login(), "7_web_login");
+    w_->web_login()->close();
+
+    bool shot = false;
+    QTimer poll;
+    QObject::connect(&poll, &QTimer::timeout, [&] {
+        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+        if (!box || shot || !box->isVisible())
+            return;
+        shot = true;
+        QTest::qWait(150);
+        save(box, "8_update_notice");
+        box->accept();
+    });
+    poll.start(50);
+    w_->show_updating("1.10.00", "https://dl.lanyin.example/setup.exe", false);
+    EXPECT_TRUE(shot);
 }
 
 }  // namespace

@@ -96,7 +96,15 @@ protected:
         poll.start(20);
         start();
         w_->show();
-        wait_for([&] { return seen; }, 5000);
+        // A notice comes right after the description was served, or not at all.
+        auto served = [&] {
+            for (const auto& r : service.records())
+                if (r.value("route", "") == "update")
+                    return true;
+            return false;
+        };
+        wait_for([&] { return seen || served(); }, 5000);
+        wait_for([&] { return seen; }, 500);
         QTest::qWait(100);
         return text;
     }
