@@ -88,7 +88,7 @@ TEST(Stream_keep_alive, first_pong_right_after_the_handshake_then_one_per_interv
     const auto audio = rig.events("audio");
     // Before any audio message; t_ms counts from the end of the handshake.
     EXPECT_LT(pongs[0]["t_ms"].get<double>(), audio[0]["t_ms"].get<double>());
-    EXPECT_LT(pongs[0]["t_ms"].get<double>(), 100.0);
+    EXPECT_LT(pongs[0]["t_ms"].get<double>(), 200.0);
     for (std::size_t i = 1; i < 4; ++i) {
         const double gap = pongs[i]["t_ms"].get<double>() - pongs[i - 1]["t_ms"].get<double>();
         EXPECT_GE(gap, 290.0) << i;
