@@ -25,8 +25,6 @@ PACKAGES=(
   pulseaudio pulseaudio-utils sox espeak-ng openssl
   # tests: a private Secret Service for the token store (session bus, keyring, libsecret)
   dbus gnome-keyring libsecret-1-0
-  # the run command logs the demo account in to the local service
-  curl
 )
 
 missing=()

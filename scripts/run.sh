@@ -64,47 +64,9 @@ cat >"$root/$dir/src/settings/global_conf.json" <<EOF
 }
 EOF
 
-# The demo account: any mainland phone number, verification code 123456. Until the hub window has
-# its login page, the account is logged in here and kept the way the program keeps a login (the
-# "token" of group audio_worker_thr in the per-user settings).
-phone=13800138000
-settings="${XDG_DATA_HOME:-$HOME/.local/share}/lanyin/settings/mainwindow.ini"
-login_service() {  # TARGET BODY
-  curl -sS --fail --cacert "$state/ca.pem" -H 'Content-Type: application/json' -d "$2" "https://$host:$tls_port$1"
-}
-json_string() { sed -n "s/.*\"$1\":\"\([^\"]*\)\".*/\1/p"; }
-# Sets KEY=VALUE in [GROUP] of an INI file, keeping everything else.
-ini_set() {  # FILE GROUP KEY VALUE
-  local file=$1 group=$2 key=$3 value=$4 tmp
-  mkdir -p "$(dirname "$file")"; touch "$file"
-  tmp=$(mktemp "$file.XXXXXX")
-  awk -v g="[$group]" -v k="$key" -v v="$value" '
-    function flush() { if (in_g && !done) { print k "=" v; done = 1 } }
-    /^\[.*\]$/ { flush(); in_g = ($0 == g) }
-    in_g && index($0, k "=") == 1 { if (!done) { print k "=" v; done = 1 } next }
-    { print }
-    END { flush(); if (!done) { print ""; print g; print k "=" v } }' "$file" >"$tmp"
-  chmod 600 "$tmp"; mv "$tmp" "$file"
-}
-token_works() {  # the stored token is one this service issued to the demo user
-  local token
-  token=$(sed -n '/^\[audio_worker_thr\]/,/^\[/s/^token=//p' "$settings" 2>/dev/null | head -n 1)
-  [ -n "$token" ] || return 1
-  # The token goes to curl on its standard input, not on its command line.
-  printf 'token: %s\n' "$token" | curl -sS --max-time 5 -H @- -H 'Content-Type: application/json' \
-    -d '{"user_id":"u-demo"}' "http://$host:$plain_port/v1/user/audio/record/" | grep -q '"rc":0'
-}
-if ! token_works; then
-  code_id=$(login_service /v1/send_sms_code \
-    "{\"phone_num\":\"$phone\",\"area_code\":\"86\",\"client_type\":\"desktop-subtitle\"}" | json_string codeId)
-  token=$(login_service /v1/web_login_by_code \
-    "{\"phone_num\":\"$phone\",\"codeId\":\"$code_id\",\"code\":\"123456\"}" | json_string token)
-  [ -n "$token" ] || { echo "run.sh: the demo login failed" >&2; exit 1; }
-  ini_set "$settings" audio_worker_thr token "$token"
-  ini_set "$settings" audio_worker_thr vip false
-  echo "logged in as the demo user ($phone)"
-fi
-
+# The demo account: log in from the strip's user button with any mainland mobile number (for
+# example 13800138000) and the verification code 123456. The service keeps its signing key in
+# the build folder, so the login stays valid from one run to the next.
 echo "local service: https://$host:$tls_port (requests are recorded in $state/requests.jsonl)"
-echo "press the start button of the subtitle strip and play something: the demo sentences appear"
+echo "log in with any mobile number (e.g. 13800138000) and the code 123456, then press start and play something"
 "$program"
