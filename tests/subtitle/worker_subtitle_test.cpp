@@ -5,10 +5,44 @@
 #include "platform/fake/audio_fake.h"
 #include "wait_for.h"
 
+#include "global_conf.h"
+
 #include <QStringList>
+#include <arpa/inet.h>
 #include <boost/asio/post.hpp>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
 
 namespace {
+
+// A loopback port whose connections the kernel accepts and nobody ever answers, so a task
+// started against it stays in its TLS handshake until it is stopped.
+class Silent_listener {
+public:
+    Silent_listener()
+    {
+        fd_ = ::socket(AF_INET, SOCK_STREAM, 0);
+        sockaddr_in addr{};
+        addr.sin_family = AF_INET;
+        addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        socklen_t len = sizeof addr;
+        if (fd_ < 0 || ::bind(fd_, reinterpret_cast<sockaddr*>(&addr), len) != 0 || ::listen(fd_, 8) != 0 ||
+            ::getsockname(fd_, reinterpret_cast<sockaddr*>(&addr), &len) != 0)
+            return;
+        port_ = ntohs(addr.sin_port);
+    }
+    ~Silent_listener()
+    {
+        if (fd_ >= 0)
+            ::close(fd_);
+    }
+    int port() const { return port_; }
+
+private:
+    int fd_ = -1;
+    int port_ = 0;
+};
 
 class Worker_subtitles : public ::testing::Test {
 protected:
@@ -127,6 +161,13 @@ TEST_F(Worker_subtitles, a_running_pacing_counts_as_a_running_task)
 
 TEST_F(Worker_subtitles, a_task_with_its_pacing_reports_its_end_once_after_the_pacing_ended)
 {
+    struct Restore_conf {
+        ~Restore_conf() { global::reset_global_conf(); }
+    } restore;
+    Silent_listener service;
+    ASSERT_NE(service.port(), 0);
+    global::interpreter_host = "127.0.0.1";
+    global::interpreter_port = std::to_string(service.port());
     worker_->account().set_user_token("user-token");
     worker_->trans_type = "zh2en";
     for (int round = 1; round <= 2; ++round) {
