@@ -2,6 +2,7 @@
 // Runs the worker's capture coroutine on its own, as the stream coroutine would start it, and
 // takes the captured samples away every so often as the stream does.
 #include "audio_worker.h"
+#include "run_on_worker.h"
 #include "wait_for.h"
 
 #include <QObject>
@@ -43,12 +44,7 @@ public:
     template <typename Fn>
     void on_worker(Fn fn)
     {
-        std::atomic<bool> done{false};
-        boost::asio::post(worker_->io_context(), [&] {
-            fn();
-            done = true;
-        });
-        wait_for([&] { return done.load(); });
+        run_on_worker(worker_->io_context(), fn);
     }
 
     // The 16 kHz samples captured since the last call.

@@ -1,5 +1,6 @@
 #include "audio_worker.h"
 #include "platform/fake/audio_fake.h"
+#include "run_on_worker.h"
 #include "wait_for.h"
 
 #include <QSettings>
@@ -31,12 +32,7 @@ protected:
     template <typename Fn>
     void on_worker(Fn fn)
     {
-        std::atomic<bool> done{false};
-        boost::asio::post(worker_->io_context(), [&] {
-            fn();
-            done = true;
-        });
-        ASSERT_TRUE(wait_for([&] { return done.load(); }));
+        ASSERT_TRUE(run_on_worker(worker_->io_context(), fn));
     }
 
     QObject receiver_;

@@ -3,6 +3,7 @@
 #include "audio_worker.h"
 #include "pacing_fixture.h"
 #include "platform/fake/audio_fake.h"
+#include "run_on_worker.h"
 #include "wait_for.h"
 
 #include "global_conf.h"
@@ -70,12 +71,7 @@ protected:
     template <typename Fn>
     void on_worker(Fn fn)
     {
-        std::atomic<bool> done{false};
-        boost::asio::post(worker_->io_context(), [&] {
-            fn();
-            done = true;
-        });
-        ASSERT_TRUE(wait_for([&] { return done.load(); }));
+        ASSERT_TRUE(run_on_worker(worker_->io_context(), fn));
     }
 
     QObject receiver_;
