@@ -25,7 +25,9 @@ scenario="$state/scenario.json"
 { echo "{ \"credentials\": { \"jwt_secret\": \"$(cat "$keep/token-key")\" },"; tail -n +2 "$root/service/scenarios/demo.json"; } >"$scenario"
 
 service_pid=""
+program_pid=""
 cleanup() {
+  if [ -n "$program_pid" ]; then kill "$program_pid" 2>/dev/null || true; fi
   if [ -n "$service_pid" ]; then
     kill "$service_pid" 2>/dev/null || true
     wait "$service_pid" 2>/dev/null || true
@@ -69,4 +71,10 @@ EOF
 # the build folder, so the login stays valid from one run to the next.
 echo "local service: https://$host:$tls_port (requests are recorded in $state/requests.jsonl)"
 echo "log in with any mobile number (e.g. 13800138000) and the code 123456, then press start and play something"
-"$program"
+# In the background, so that a signal to this script stops the program and the service at once.
+"$program" &
+program_pid=$!
+status=0
+wait "$program_pid" || status=$?
+program_pid=""
+exit "$status"
