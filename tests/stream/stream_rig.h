@@ -5,13 +5,12 @@
 #include "global_conf.h"
 #include "local_service.h"
 #include "platform/fake/audio_fake.h"
+#include "run_on_worker.h"
 #include "wait_for.h"
 
 #include <QList>
 #include <QObject>
 #include <QStringList>
-#include <atomic>
-#include <boost/asio/post.hpp>
 #include <map>
 #include <nlohmann/json.hpp>
 #include <string>
@@ -53,12 +52,7 @@ public:
     template <typename Fn>
     void on_worker(Fn fn)
     {
-        std::atomic<bool> done{false};
-        boost::asio::post(worker.io_context(), [&] {
-            fn();
-            done = true;
-        });
-        wait_for([&] { return done.load(); });
+        run_on_worker(worker.io_context(), fn);
     }
 
     Local_service service;
