@@ -22,7 +22,9 @@ PACKAGES=(
   libqt5svg5
   # tests: virtual X server, sound server, speech clips
   xvfb xauth xdotool xsel xclip x11-utils imagemagick
-  pulseaudio pulseaudio-utils sox espeak-ng openssl
+  pulseaudio pulseaudio-utils sox openssl
+  # the local service: speech for the text-to-speech stream, encoded as MP3
+  espeak-ng lame
   # tests: a private Secret Service for the token store (session bus, keyring, libsecret)
   dbus gnome-keyring libsecret-1-0
 )

@@ -20,9 +20,20 @@ state=$(mktemp -d /tmp/lanyin-run.XXXXXX)
 keep="$root/$dir/local-service"
 mkdir -p "$keep"
 [ -s "$keep/token-key" ] || (umask 077; openssl rand -hex 32 >"$keep/token-key")
-# The demo scenario with that key (its first line is the opening brace).
+# The text-to-speech credentials the program signs its requests with and the service checks:
+# made up here, like the token key, and handed to both.
+for name in tts-apikey tts-apisecret; do
+  [ -s "$keep/$name" ] || (umask 077; openssl rand -hex 16 >"$keep/$name")
+done
+[ -s "$keep/tts-appid" ] || openssl rand -hex 4 >"$keep/tts-appid"
+tts_apikey=$(cat "$keep/tts-apikey"); tts_apisecret=$(cat "$keep/tts-apisecret"); tts_appid=$(cat "$keep/tts-appid")
+# The demo scenario with those credentials (its first line is the opening brace).
 scenario="$state/scenario.json"
-{ echo "{ \"credentials\": { \"jwt_secret\": \"$(cat "$keep/token-key")\" },"; tail -n +2 "$root/service/scenarios/demo.json"; } >"$scenario"
+{
+  echo "{ \"credentials\": { \"jwt_secret\": \"$(cat "$keep/token-key")\","
+  echo "  \"xf_tts_apikey\": \"$tts_apikey\", \"xf_tts_apisecret\": \"$tts_apisecret\", \"xf_tts_appid\": \"$tts_appid\" },"
+  tail -n +2 "$root/service/scenarios/demo.json"
+} >"$scenario"
 
 service_pid=""
 program_pid=""
@@ -52,6 +63,8 @@ plain_port=$(json_number plain_port)
 host=localhost
 
 mkdir -p "$root/$dir/src/settings"
+# It holds the text-to-speech secret: readable by this user only.
+: >"$root/$dir/src/settings/global_conf.json"; chmod 600 "$root/$dir/src/settings/global_conf.json"
 cat >"$root/$dir/src/settings/global_conf.json" <<EOF
 {
   "ca_file": "$state/ca.pem",
@@ -62,6 +75,8 @@ cat >"$root/$dir/src/settings/global_conf.json" <<EOF
   "translator_host": "$host", "translator_port": "$tls_port",
   "dict_api_host": "$host", "dict_api_port": "$tls_port",
   "image_trans_host": "$host", "image_trans_port": "$tls_port",
+  "xf_tts_api_host": "$host", "xf_tts_api_port": "$tls_port",
+  "xf_tts_apikey": "$tts_apikey", "xf_tts_apisecret": "$tts_apisecret", "xf_tts_appid": "$tts_appid",
   "log_api_host": "$host", "log_api_port": "$plain_port"
 }
 EOF

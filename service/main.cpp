@@ -2,6 +2,7 @@
 // loopback, over real TLS. It prints the ports it listens on as one JSON line on stdout.
 #include "protocols/interpretation_session.h"
 #include "protocols/protocols.h"
+#include "protocols/tts_session.h"
 #include "request_log.h"
 #include "router.h"
 #include "scenario.h"
@@ -121,14 +122,21 @@ int main(int argc, char** argv)
         net::ssl::context tls = make_server_context(id);
 
         net::io_context ioc(1);
+        // Declared after the loop, so its speech threads are joined before the loop goes away.
+        service::Tts_sessions tts(scenario);
         service::Router router(scenario, log);
         service::add_all_routes(router, scenario);
         service::Server server(ioc, tls, router, scenario);
-        // The one WebSocket protocol: the interpretation stream.
-        server.set_upgrade_session([&scenario, &log](service::Server::Tls_stream& stream,
-                                                     const service::Server::Upgrade_request& request, int connection,
-                                                     net::yield_context yield) {
+        // The WebSocket protocols: the interpretation stream and text-to-speech.
+        server.set_upgrade_session("/v1/audio", [&scenario, &log](service::Server::Tls_stream& stream,
+                                                                  const service::Server::Upgrade_request& request,
+                                                                  int connection, net::yield_context yield) {
             service::run_interpretation_session(stream, request, connection, scenario, log, yield);
+        });
+        server.set_upgrade_session("/v2/tts", [&tts, &log](service::Server::Tls_stream& stream,
+                                                           const service::Server::Upgrade_request& request,
+                                                           int connection, net::yield_context yield) {
+            service::run_tts_session(stream, request, connection, tts, log, yield);
         });
         const unsigned short tls_port = server.listen_tls(options.tls_port);
         const unsigned short plain_port = server.listen_plain(options.plain_port);

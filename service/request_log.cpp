@@ -11,6 +11,7 @@ namespace {
 const std::set<std::string> k_secret_headers = {"authorization", "x-authorization", "t-authorization", "vostel-token",
                                                 "token"};
 const std::set<std::string> k_secret_members = {"code", "token", "jwt", "password"};
+const std::set<std::string> k_secret_query = {"authorization"};
 
 std::string masked(const std::string& value)
 {
@@ -48,6 +49,29 @@ std::string masked_subprotocols(const std::string& list)
     }
 }
 
+// The text-to-speech handshake carries its signature in the query ("authorization=...").
+std::string masked_target(const std::string& target)
+{
+    const std::size_t q = target.find('?');
+    if (q == std::string::npos)
+        return target;
+    std::string out = target.substr(0, q + 1);
+    std::size_t at = q + 1;
+    for (;;) {
+        const std::size_t end = target.find('&', at);
+        const std::string pair = target.substr(at, end == std::string::npos ? std::string::npos : end - at);
+        const std::size_t eq = pair.find('=');
+        if (eq != std::string::npos && k_secret_query.count(pair.substr(0, eq)))
+            out += pair.substr(0, eq + 1) + masked(pair.substr(eq + 1));
+        else
+            out += pair;
+        if (end == std::string::npos)
+            return out;
+        out += '&';
+        at = end + 1;
+    }
+}
+
 }  // namespace
 
 Request_log::Request_log(const std::string& path)
@@ -81,7 +105,7 @@ void Request_log::write(const Request& request, const std::string& route, const 
         {"listener", request.listener},
         {"route", route},
         {"method", request.method},
-        {"target", request.target},
+        {"target", masked_target(request.target)},
         {"headers", headers},
         {"body", masked_body(request.body)},
         {"status", reply.status},

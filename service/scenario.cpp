@@ -1,5 +1,7 @@
 #include "scenario.h"
 
+#include "crypto.h"
+
 #include <openssl/rand.h>
 #include <stdexcept>
 
@@ -41,13 +43,7 @@ std::string random_secret()
 {
     unsigned char bytes[16];
     RAND_bytes(bytes, sizeof bytes);
-    static const char hex[] = "0123456789abcdef";
-    std::string out;
-    for (unsigned char b : bytes) {
-        out += hex[b >> 4];
-        out += hex[b & 15];
-    }
-    return out;
+    return to_hex(std::string(reinterpret_cast<const char*>(bytes), sizeof bytes));
 }
 
 }  // namespace

@@ -112,7 +112,7 @@ void close_gracefully(tcp::socket& socket, net::yield_context)
 
 template <class Stream>
 void serve(Stream& stream, Router& router, int connection, const char* listener,
-           const Server::Upgrade_session* upgrade, net::yield_context yield)
+           const Server::Upgrade_sessions* upgrades, net::yield_context yield)
 {
     boost::beast::flat_buffer buffer;
     for (;;) {
@@ -137,9 +137,13 @@ void serve(Stream& stream, Router& router, int connection, const char* listener,
         if (reply.delivery == Delivery::close)
             return;
         if constexpr (std::is_same_v<Stream, Tls_stream>) {
-            if (reply.status == 101 && upgrade && *upgrade) {
-                (*upgrade)(stream, parser.get(), connection, yield);
-                return;
+            if (reply.status == 101 && upgrades) {
+                const std::string target(parser.get().target());
+                const auto session = upgrades->find(target.substr(0, target.find('?')));
+                if (session != upgrades->end() && session->second) {
+                    session->second(stream, parser.get(), connection, yield);
+                    return;
+                }
             }
         }
 
@@ -172,7 +176,7 @@ unsigned short Server::listen_tls(unsigned short port)
         stream.async_handshake(net::ssl::stream_base::server, yield[ec]);
         if (ec)
             return;
-        serve(stream, router_, connection, "tls", &upgrade_, yield);
+        serve(stream, router_, connection, "tls", &upgrades_, yield);
     });
 }
 

@@ -10,6 +10,8 @@
 #include <boost/beast/http/message.hpp>
 #include <boost/beast/http/string_body.hpp>
 #include <functional>
+#include <map>
+#include <string>
 
 namespace service {
 
@@ -23,10 +25,11 @@ public:
     using Tls_stream = boost::asio::ssl::stream<boost::asio::ip::tcp::socket>;
     using Upgrade_request = boost::beast::http::request<boost::beast::http::string_body>;
     // A WebSocket session on the TLS listener, run when the router answers an upgrade request
-    // with 101. It owns the connection until it returns.
+    // for `path` with 101. It owns the connection until it returns.
     using Upgrade_session =
         std::function<void(Tls_stream&, const Upgrade_request&, int connection, boost::asio::yield_context)>;
-    void set_upgrade_session(Upgrade_session session) { upgrade_ = std::move(session); }
+    void set_upgrade_session(const std::string& path, Upgrade_session session) { upgrades_[path] = std::move(session); }
+    using Upgrade_sessions = std::map<std::string, Upgrade_session>;
 
     // Both return the port actually bound (port 0 picks a free one) on 127.0.0.1.
     unsigned short listen_tls(unsigned short port);
@@ -41,7 +44,7 @@ private:
     Router& router_;
     const Scenario& scenario_;
     int connections_ = 0;
-    Upgrade_session upgrade_;
+    Upgrade_sessions upgrades_;
 };
 
 }  // namespace service

@@ -1,9 +1,9 @@
 #include "token.h"
 
+#include "crypto.h"
+
 #include <ctime>
 #include <openssl/crypto.h>
-#include <openssl/evp.h>
-#include <openssl/hmac.h>
 
 namespace service {
 
@@ -11,10 +11,7 @@ namespace {
 
 std::string base64url_encode(const std::string& in)
 {
-    std::string out(4 * ((in.size() + 2) / 3) + 1, '\0');
-    const int n = EVP_EncodeBlock(reinterpret_cast<unsigned char*>(&out[0]),
-                                  reinterpret_cast<const unsigned char*>(in.data()), static_cast<int>(in.size()));
-    out.resize(static_cast<std::size_t>(n));
+    std::string out = base64_encode(in);
     while (!out.empty() && out.back() == '=')
         out.pop_back();
     for (char& c : out)
@@ -32,22 +29,7 @@ std::optional<std::string> base64url_decode(std::string in)
     if (padding == 3)
         return std::nullopt;
     in.append(padding, '=');
-    std::string out(in.size() / 4 * 3, '\0');
-    const int n = EVP_DecodeBlock(reinterpret_cast<unsigned char*>(&out[0]),
-                                  reinterpret_cast<const unsigned char*>(in.data()), static_cast<int>(in.size()));
-    if (n < 0)
-        return std::nullopt;
-    out.resize(static_cast<std::size_t>(n) - padding);
-    return out;
-}
-
-std::string hmac_sha256(const std::string& key, const std::string& data)
-{
-    unsigned char mac[EVP_MAX_MD_SIZE];
-    unsigned int len = 0;
-    HMAC(EVP_sha256(), key.data(), static_cast<int>(key.size()), reinterpret_cast<const unsigned char*>(data.data()),
-         data.size(), mac, &len);
-    return std::string(reinterpret_cast<const char*>(mac), len);
+    return base64_decode(in);
 }
 
 }  // namespace

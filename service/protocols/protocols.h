@@ -12,6 +12,7 @@ void add_quota_routes(Router& router, Scenario& scenario);
 void add_usage_mark_routes(Router& router, Scenario& scenario);
 void add_update_routes(Router& router, Scenario& scenario);
 void add_interpretation_routes(Router& router, Scenario& scenario);
+void add_tts_routes(Router& router, Scenario& scenario);
 
 inline void add_all_routes(Router& router, Scenario& scenario)
 {
@@ -21,6 +22,7 @@ inline void add_all_routes(Router& router, Scenario& scenario)
     add_usage_mark_routes(router, scenario);
     add_update_routes(router, scenario);
     add_interpretation_routes(router, scenario);
+    add_tts_routes(router, scenario);
 }
 
 }  // namespace service

@@ -64,7 +64,10 @@ Local_service::Local_service(Options options)
     if (!scenario.contains("credentials"))
         scenario["credentials"] = {{"jwt_generate_token", keys::jwt_generate_token},
                                    {"login_vostel_token", keys::login_vostel_token},
-                                   {"jwt_secret", keys::jwt_secret}};
+                                   {"jwt_secret", keys::jwt_secret},
+                                   {"xf_tts_apikey", keys::xf_tts_apikey},
+                                   {"xf_tts_apisecret", keys::xf_tts_apisecret},
+                                   {"xf_tts_appid", global::xf_tts_appid}};
     const std::string scenario_file = dir_ + "/scenario.json";
     std::ofstream(scenario_file) << scenario.dump();
 
@@ -112,11 +115,11 @@ Local_service::Local_service(Options options)
     // Every endpoint of the program points here; the usage service is the plain listener.
     for (std::string* host : {&global::interpreter_host, &global::log_api_host, &global::image_trans_host,
                               &global::translator_host, &global::dict_api_host, &global::jwt_generate_host,
-                              &global::update_info_host, &g_conf_login_host})
+                              &global::update_info_host, &global::xf_tts_api_host, &g_conf_login_host})
         *host = host_;
     for (std::string* port : {&global::interpreter_port, &global::image_trans_port, &global::translator_port,
                               &global::dict_api_port, &global::jwt_generate_port, &global::update_info_port,
-                              &g_conf_login_port})
+                              &global::xf_tts_api_port, &g_conf_login_port})
         *port = tls_port();
     global::log_api_port = plain_port();
 
