@@ -9,6 +9,7 @@
 
 #include <QButtonGroup>
 #include <QCloseEvent>
+#include <QDir>
 #include <QPalette>
 #include <QSignalBlocker>
 
@@ -71,6 +72,7 @@ Aggregate_form::Aggregate_form(Audio_worker_thr* worker, MainWindow* subtitle_wi
     // The launcher comes with selection translation; until it is attached its button has
     // nothing to show.
     ui->btn_show_floating_win_->hide();
+    init_instruction_page();
     init_links();
     init_for_sub_history();
 
@@ -106,6 +108,17 @@ void Aggregate_form::init_navigation()
     connect(ui->btn_instruction_, &QPushButton::clicked, this, &Aggregate_form::btn_instruction_clicked);
     connect(ui->btn_show_floating_win_, &QPushButton::clicked, this, &Aggregate_form::toggle_floating_window);
     connect(worker_, &Audio_worker_thr::need_to_login, this, &Aggregate_form::need_to_login);
+}
+
+void Aggregate_form::init_instruction_page()
+{
+    // The help names the folder this run really uses, the home folder written as "~".
+    QString dir = QDir::toNativeSeparators(data_dir_);
+    const QString home = QDir::homePath();
+    if (!home.isEmpty() && (dir == home || dir.startsWith(home + "/")))
+        dir = "~" + dir.mid(home.size());
+    const QString where = data_dir_.isEmpty() ? QString("(本次运行没有数据目录, 不保存)") : dir.toHtmlEscaped();
+    ui->label_instruction_->setText(ui->label_instruction_->text().replace("{data_dir}", where));
 }
 
 void Aggregate_form::init_links()

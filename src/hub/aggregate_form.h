@@ -122,6 +122,7 @@ private:
     void adjust_font_size();
     void init_navigation();
     void init_settings_page();
+    void init_instruction_page();
     void init_links();
     void init_for_sub_history();
     void mark_current_button(QPushButton* own_button);
