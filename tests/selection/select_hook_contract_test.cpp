@@ -68,8 +68,9 @@ TEST_P(Select_hook_contract, a_drag_reports_the_selection_once_with_the_release_
         install();
         const QString text = QString(" 选中的 text %1 ").arg(c.name);
         ASSERT_TRUE(desktop_->drag(from, to, [&] {
-            if (c.selects_during_drag)
+            if (c.selects_during_drag) {
                 ASSERT_TRUE(desktop_->select(text));
+            }
         }));
         if (!c.selects_during_drag) {
             EXPECT_TRUE(reported_->isEmpty());
@@ -89,8 +90,8 @@ TEST_P(Select_hook_contract, a_drag_reports_the_selection_once_with_the_release_
 
 TEST_P(Select_hook_contract, a_drag_without_a_new_selection_reports_nothing_and_frees_the_hook_after_a_second)
 {
-    ASSERT_TRUE(desktop_->select("selected long before"));
     install(Select_hook::selection_wait_ms);
+    ASSERT_TRUE(desktop_->select("selected long before"));
     ASSERT_TRUE(desktop_->drag(from, to));
     linger(after_the_wait_ms);
     EXPECT_TRUE(reported_->isEmpty());

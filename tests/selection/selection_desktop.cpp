@@ -111,14 +111,13 @@ public:
     bool drag(QPoint from, QPoint to, const std::function<void()>& during) override
     {
         xdotool({"mousemove", num(from.x()), num(from.y())});
-        if (!act(&platform::Global_mouse::left_button_pressed, {"mousedown", "1"}))
-            return false;
+        // Every step runs even when one went unseen, so the button never stays down.
+        bool seen = act(&platform::Global_mouse::left_button_pressed, {"mousedown", "1"});
         // A movement right after a button event always arrives on its own.
-        if (!act(&platform::Global_mouse::mouse_moved, {"mousemove", num(to.x()), num(to.y())}))
-            return false;
+        seen = act(&platform::Global_mouse::mouse_moved, {"mousemove", num(to.x()), num(to.y())}) && seen;
         if (during)
             during();
-        return act(&platform::Global_mouse::left_button_released, {"mouseup", "1"});
+        return act(&platform::Global_mouse::left_button_released, {"mouseup", "1"}) && seen;
     }
     bool click(QPoint at) override
     {

@@ -13,6 +13,7 @@ TEST(Popup_position, stays_where_it_fits_and_is_shifted_one_pixel_inside_an_edge
         const char* name;
         QPoint at;
         QPoint expected;
+        QRect area = available;
     };
     const QSize popup(350, 200);
     const Case cases[] = {
@@ -21,19 +22,21 @@ TEST(Popup_position, stays_where_it_fits_and_is_shifted_one_pixel_inside_an_edge
         {"crosses the right edge", {1800, 100}, {1569, 100}},
         {"crosses the bottom edge", {100, 1000}, {100, 839}},
         {"crosses both", {1900, 1030}, {1569, 839}},
-        {"offset area (second screen)", {3700, 300}, {3489, 300}},  // 3839 - 350
+        {"on a second screen", {3700, 300}, {3489, 300}, QRect(1920, 0, 1920, 1040)},  // 3839 - 350
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        const QRect area = QString(c.name).startsWith("offset") ? QRect(1920, 0, 1920, 1040) : available;
+        const QRect& area = c.area;
         const QPoint p = popup_position(c.at, popup, area);
         EXPECT_EQ(p, c.expected);
         const QRect frame(p, popup);
         // Where it was moved, the frame ends one pixel inside the area.
-        if (p.x() != c.at.x())
+        if (p.x() != c.at.x()) {
             EXPECT_EQ(frame.right(), area.right() - 1);
-        if (p.y() != c.at.y())
+        }
+        if (p.y() != c.at.y()) {
             EXPECT_EQ(frame.bottom(), area.bottom() - 1);
+        }
         EXPECT_TRUE(area.contains(frame));
     }
 }

@@ -41,6 +41,13 @@ protected:
     }
 
     static void xdotool(const QString& args) { QProcess::execute("xdotool", args.split(' ')); }
+    // Puts the pointer at `where` and forgets the movement there.
+    void start_at(const QString& where)
+    {
+        xdotool("mousemove " + where);
+        wait_for([&] { return !log_.isEmpty(); }, 1000);
+        log_.clear();
+    }
     bool logged(int n) { return wait_for([&] { return log_.size() >= n; }); }
 
     std::unique_ptr<platform::Global_mouse> mouse_;
@@ -50,7 +57,7 @@ protected:
 
 TEST_F(Xrecord_mouse, a_left_drag_arrives_in_order_with_screen_points_on_the_gui_thread)
 {
-    xdotool("mousemove 100 110");
+    start_at("100 110");
     xdotool("mousedown 1");
     ASSERT_TRUE(logged(1));
     xdotool("mousemove 150 120 mousemove 200 130 mousemove 260 140");
@@ -65,7 +72,7 @@ TEST_F(Xrecord_mouse, a_left_drag_arrives_in_order_with_screen_points_on_the_gui
 
 TEST_F(Xrecord_mouse, other_buttons_are_not_reported)
 {
-    xdotool("mousemove 400 400");
+    start_at("400 400");
     xdotool("click 3");
     xdotool("click 2");
     xdotool("click 1");
