@@ -2,6 +2,7 @@
 #include "window1.h"
 
 #include "hub/aggregate_form.h"
+#include "private_files.h"
 #include "ui_aggregate_form.h"
 #include "ui_subtitle_window.h"
 #include "window_geometry.h"
@@ -9,7 +10,6 @@
 #include <QButtonGroup>
 #include <QCloseEvent>
 #include <QComboBox>
-#include <QDir>
 #include <QGuiApplication>
 #include <QIcon>
 #include <QKeyEvent>
@@ -60,7 +60,8 @@ MainWindow::MainWindow(std::shared_ptr<platform::Audio_system> audio, const QStr
 
     if (!data_dir.isEmpty()) {
         const QString dir = data_dir + "/settings";
-        QDir(dir).mkpath(".");
+        make_private_dir(data_dir);
+        make_private_dir(dir);
         settings_path_ = dir + "/mainwindow.ini";
     }
 
