@@ -82,6 +82,8 @@ void MainWindow::login_succ(const QString& user_name, float, bool is_vip)
     hub_->show_account_page(Aggregate_form::page_user_info);
     hub_->ui->edit_auth_code->clear();
     hub_->ui->btn_show_login_->setIcon(hub_->logged_in_icon_);
+    // A login must survive a crash or a killed session, not only a normal exit.
+    write_settings();
 }
 
 void MainWindow::show_logged_in(const QString& user_name)
@@ -128,6 +130,10 @@ void MainWindow::show_web_login()
 
 void MainWindow::web_login_succ(const QString& user_name, float left_money, bool is_vip, const QString& token)
 {
+    // Stored at once as well (the worker stores it again on its thread), so that the settings
+    // written on login hold the new token.
+    worker_.account().set_user_token(token.toStdString());
+    worker_.account().set_vip(is_vip);
     worker_.post_authorization_info(token.toStdString(), is_vip);
     login_succ(user_name, left_money, is_vip);
     worker_.spawn_fetch_quota();

@@ -6,6 +6,7 @@
 // the settings page's own logic, the settings of its groups, the history and the watch that stops
 // an interpretation nobody can see.
 #include "hub/sub_history_pager.h"
+#include "hub/sub_history_saver.h"
 #include "hub/subtitle_history.h"
 
 #include <QIcon>
@@ -74,6 +75,7 @@ public:
     void show_latest_subtitles();
     bool should_auto_scroll_subtitle_bar() const;
     const Date_to_subtitle_info_queue& sub_history() const { return sub_history_; }
+    Sub_history_saver& sub_history_saver() { return sub_saver_; }
 
     // The floating launcher, created by the selection feature, is handed over here and placed at
     // the right edge of the strip's screen.
@@ -140,4 +142,5 @@ private:
 
     Date_to_subtitle_info_queue sub_history_;
     Sub_history_pager sub_pager_{sub_history_};
+    Sub_history_saver sub_saver_{sub_history_, data_dir_};
 };

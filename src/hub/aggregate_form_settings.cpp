@@ -158,5 +158,5 @@ void Aggregate_form::write_settings(QSettings& settings)
     settings.setValue("install_select_hook", ui->toggle_sel_trans_->isChecked());
     settings.endGroup();
 
-    sub_history_.save_to_jstr_file(data_dir_);
+    save_sub_history();
 }
