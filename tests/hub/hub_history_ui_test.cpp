@@ -151,7 +151,7 @@ TEST_F(Hub_history_test, a_running_task_writes_its_sentences_to_the_file)
            {{{"after_ms", 100}, {"send", sentence("第一句。", "First.")}},
             {{"after_ms", 100}, {"send", sentence("第二句。", "Second.")}}}}}}});
     start();
-    hub_->sub_history_saver().set_period_ms(300);
+    Hub_test_access::sub_history_saver(hub_).set_period_ms(300);
     jwt::jwt_object token{jwt::params::algorithm("HS256"), jwt::params::secret(keys::jwt_secret)};
     token.add_claim("user_id", "u-1");
     w_->worker().account().set_user_token(token.signature());

@@ -9,7 +9,6 @@
 #include "offline_services.h"
 #include "platform/fake/audio_fake.h"
 #include "platform/fake/secret_store_fake.h"
-#include "ui_aggregate_form.h"
 #include "ui_subtitle_window.h"
 #include "wait_for.h"
 #include "window1.h"
@@ -56,10 +55,13 @@ Spots measure_spots()
         EXPECT_TRUE(QTest::qWaitForWindowExposed(&probe));
         probe.show_login_and_setting();
         EXPECT_TRUE(QTest::qWaitForWindowExposed(probe.hub()));
-        const Ui::Aggregate_form* h = probe.hub()->ui;
+        auto on_hub = [&](const char* name) {
+            QWidget* widget = probe.hub()->findChild<QWidget*>(name);
+            EXPECT_NE(widget, nullptr) << name;
+            return widget ? centre_in_window(widget) : QPoint();
+        };
         spots = {centre_in_window(probe.ui->btn_login_and_settting_), centre_in_window(probe.ui->toggle_btn),
-                 centre_in_window(h->edit_phone), centre_in_window(h->btn_get_auth_code_),
-                 centre_in_window(h->edit_auth_code), centre_in_window(h->btn_login_)};
+                 on_hub("edit_phone"), on_hub("btn_get_auth_code_"), on_hub("edit_auth_code"), on_hub("btn_login_")};
         probe.hub()->hide();
     }
     global::reset_global_conf();
