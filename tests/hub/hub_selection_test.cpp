@@ -247,7 +247,8 @@ TEST_F(Hub_selection_flow, the_button_appears_beside_the_release_and_hides_after
     EXPECT_EQ(selected_->last().at(0).toString(), "hello world");
     EXPECT_EQ(button_->pos(), release + QPoint(5, 10));
     ASSERT_TRUE(wait_for([&] { return !button_->isVisible(); }, 15000));
-    EXPECT_GE(shown.elapsed(), 5000);
+    // Qt's default (coarse) timers may fire up to 5 % early.
+    EXPECT_GE(shown.elapsed(), 4750);
 }
 
 TEST_F(Hub_selection_flow, a_click_on_the_button_opens_the_popup_and_a_click_elsewhere_closes_it)
