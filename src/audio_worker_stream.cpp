@@ -7,6 +7,7 @@
 #include "net/ssl_context.h"
 #include "net/tls_stream.h"
 #include "spawn_guarded.h"
+#include "text/json_int.h"
 
 #include <boost/asio/connect.hpp>
 #include <boost/asio/strand.hpp>
@@ -17,6 +18,8 @@
 #include <chrono>
 #include <easylogging++.h>
 #include <nlohmann/json.hpp>
+#include <optional>
+#include <stdexcept>
 
 namespace net = boost::asio;
 namespace beast = boost::beast;
@@ -199,7 +202,10 @@ void Audio_worker_thr::do_read(net::yield_context yield)
                 return;
             }
 
-            if (result.at("rc").get<int>() != 0)
+            const std::optional<int> rc = json_int_member(result, "rc");
+            if (!rc)
+                throw std::runtime_error("rc is missing or not an integer");
+            if (*rc != 0)
                 continue;
 
             // Every finished sentence goes to the history, whatever the mode shows.

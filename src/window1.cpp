@@ -2,12 +2,12 @@
 #include "window1.h"
 
 #include "hub/aggregate_form.h"
+#include "private_files.h"
 #include "ui_subtitle_window.h"
 #include "window_geometry.h"
 
 #include <QCloseEvent>
 #include <QComboBox>
-#include <QDir>
 #include <QGuiApplication>
 #include <QIcon>
 #include <QKeyEvent>
@@ -58,7 +58,8 @@ MainWindow::MainWindow(std::shared_ptr<platform::Audio_system> audio, const QStr
 
     if (!data_dir.isEmpty()) {
         const QString dir = data_dir + "/settings";
-        QDir(dir).mkpath(".");
+        make_private_dir(data_dir);
+        make_private_dir(dir);
         settings_path_ = dir + "/mainwindow.ini";
     }
 

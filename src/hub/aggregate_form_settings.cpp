@@ -3,6 +3,7 @@
 #include "hub/aggregate_form.h"
 
 #include "settings_values.h"
+#include "selection/select_hook.h"
 #include "ui_aggregate_form.h"
 #include "window1.h"
 
@@ -138,7 +139,7 @@ void Aggregate_form::read_settings(QSettings& settings)
     subtitle_window_->sound_src_activated(sound_src);
     settings.endGroup();
 
-    // The selection hook itself comes with selection translation; the box keeps the choice.
+    // Checking the box installs the selection hook.
     settings.beginGroup("text_trans");
     ui->toggle_sel_trans_->setChecked(settings_bool(settings, "install_select_hook", false));
     settings.endGroup();
@@ -162,10 +163,11 @@ void Aggregate_form::write_settings(QSettings& settings)
     settings.endGroup();
 
     settings.beginGroup("text_trans");
-    settings.setValue("install_select_hook", ui->toggle_sel_trans_->isChecked());
+    const Select_hook* hook = Select_hook::instance();
+    settings.setValue("install_select_hook", hook && hook->is_installed());
     settings.endGroup();
 
-    sub_history_.save_to_jstr_file(data_dir_);
+    save_sub_history();
 }
 
 int Aggregate_form::subtitle_font_size() const
