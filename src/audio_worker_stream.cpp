@@ -7,6 +7,7 @@
 #include "net/ssl_context.h"
 #include "net/tls_stream.h"
 #include "spawn_guarded.h"
+#include "subtitle/interpretation_mode.h"
 
 #include <boost/asio/connect.hpp>
 #include <boost/asio/strand.hpp>
@@ -28,31 +29,15 @@ namespace {
 constexpr std::size_t min_message_samples = 1590;
 constexpr auto send_interval = std::chrono::milliseconds(100);
 
-struct Mode_params {
-    std::string lang;
-    const char* interim;
-};
-
-// What the service is told about a mode; an unknown mode is passed on by name.
-Mode_params mode_params(const std::string& mode)
-{
-    if (mode == "zh2en") return {"zh", "false"};
-    if (mode == "zh2ja") return {"zh2ja", "false"};
-    if (mode == "en2zh-c") return {"en", "true"};
-    if (mode == "en2zh-q") return {"en2zh-xf", "false"};
-    if (mode == "ja2zh-c") return {"ja-jp", "true"};
-    if (mode == "ja2zh-q") return {"ja2zh-xf", "false"};
-    return {mode, "false"};
-}
-
 // The task's parameters travel as the WebSocket subprotocol list. It holds the user token, so
 // it is never logged.
 std::string subprotocol_list(const std::string& mode, const std::string& token, bool vip, bool skip_trans)
 {
-    const Mode_params p = mode_params(mode);
+    // An unknown mode is passed on by name.
+    const Mode_row* row = find_mode(mode);
     std::string list = "subprotocols";
-    list += ",lang#" + p.lang;
-    list += std::string(",if_interim_results#") + p.interim;
+    list += ",lang#" + (row ? std::string(row->service_lang) : mode);
+    list += row && row->continuous ? ",if_interim_results#true" : ",if_interim_results#false";
     list += ",trans_interval#6";
     list += ",token#" + token;
     list += vip ? ",vip#1" : ",vip#0";

@@ -1,6 +1,8 @@
 // The worker's side of the subtitle components: starting the mode's pacing and routing results.
 #include "audio_worker.h"
 
+#include "subtitle/interpretation_mode.h"
+
 #include <nlohmann/json.hpp>
 
 Subtitle_sink Audio_worker_thr::pacing_sink()
@@ -18,33 +20,44 @@ Subtitle_sink Audio_worker_thr::pacing_sink()
 
 void Audio_worker_thr::start_subtitle_pacing()
 {
-    if (trans_type == "zh2en") {
+    const Mode_row* row = find_mode(trans_type);
+    if (!row)
+        return;
+    switch (row->component) {
+    case Subtitle_component::zh_pacing:
         zh_subtitle_status.spawn_show_coro();
-    } else if (trans_type == "zh2ja") {
-        text_trans_queue.switch_lang(Text_trans_queue_zh2ja_handler::LANG_TYPE);
+        break;
+    case Subtitle_component::sentence_queue:
+        text_trans_queue.switch_lang(row->queue_lang);
         text_trans_queue.spawn_show_coro();
-    } else if (trans_type == "en2zh-q") {
-        text_trans_queue.switch_lang(Text_trans_queue_en2zh_handler::LANG_TYPE);
-        text_trans_queue.spawn_show_coro();
-    } else if (trans_type == "ja2zh-q") {
-        text_trans_queue.switch_lang(Text_trans_queue_ja2zh_handler::LANG_TYPE);
-        text_trans_queue.spawn_show_coro();
+        break;
+    case Subtitle_component::en_in_place:
+    case Subtitle_component::ja_in_place:
+        break;
     }
 }
 
 void Audio_worker_thr::route_subtitle_result(const nlohmann::json& result)
 {
-    if (trans_type == "zh2en") {
+    const Mode_row* row = find_mode(trans_type);
+    if (!row)
+        return;
+    switch (row->component) {
+    case Subtitle_component::zh_pacing:
         zh_subtitle_status.process_zh_result(result);
-    } else if (trans_type == "zh2ja" || trans_type == "en2zh-q" || trans_type == "ja2zh-q") {
+        break;
+    case Subtitle_component::sentence_queue:
         text_trans_queue.process_result(result);
-    } else if (trans_type == "en2zh-c") {
+        break;
+    case Subtitle_component::en_in_place:
         if (en_subtitle_status.process_en_result(result) == 0)
             emit show_subtitle({QString::fromStdString(en_subtitle_status.shown_text),
                                 QString::fromStdString(en_subtitle_status.shown_trans)});
-    } else if (trans_type == "ja2zh-c") {
+        break;
+    case Subtitle_component::ja_in_place:
         if (ja_subtitle_status.process_result(result) == 0)
             emit show_subtitle({QString::fromStdString(ja_subtitle_status.shown_text),
                                 QString::fromStdString(ja_subtitle_status.shown_trans)});
+        break;
     }
 }
