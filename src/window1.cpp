@@ -2,6 +2,7 @@
 #include "window1.h"
 
 #include "hub/aggregate_form.h"
+#include "platform/audio_device.h"
 #include "ui_aggregate_form.h"
 #include "ui_subtitle_window.h"
 #include "window_geometry.h"
@@ -32,7 +33,7 @@ const char* const tooltip_to_show_menu = "显示菜单";
 
 MainWindow::MainWindow(std::shared_ptr<platform::Audio_system> audio, const QString& data_dir,
                        std::shared_ptr<platform::Secret_store> secrets, QWidget* parent)
-    : QDialog(parent), ui(new Ui::Subtitle_window), worker_(std::move(audio)),
+    : QDialog(parent), ui(new Ui::Subtitle_window), worker_(audio ? std::move(audio) : platform::default_audio_system()),
       token_storage_(secrets ? std::move(secrets) : platform::default_secret_store())
 {
     init_resources();
@@ -81,7 +82,6 @@ MainWindow::MainWindow(std::shared_ptr<platform::Audio_system> audio, const QStr
     connect(h->btn_qq_, &QPushButton::clicked, this, &MainWindow::btn_qq_clicked);
     connect(hub_->lang_group_, &QButtonGroup::idToggled, this, &MainWindow::switched_trans_lang);
     connect(hub_->show_type_group_, &QButtonGroup::idToggled, this, &MainWindow::toggle_subtitle_show_type);
-    connect(h->btn_reset_, &QPushButton::clicked, this, &MainWindow::reset_setting);
     connect(h->en_zh_continuous_, &QRadioButton::toggled, this, &MainWindow::radio_continuous_mode_toggled);
     connect(h->jp_zh_continuous_, &QRadioButton::toggled, this, &MainWindow::radio_continuous_mode_toggled);
     connect(hub_, &Aggregate_form::fetch_quota, this, &MainWindow::fetch_quota);

@@ -54,7 +54,7 @@ public:
     bool is_menu_visible() const { return menu_visible_; }
     QRect get_screen_rect() const { return screen_rect_; }
 
-    // Called by the hub around a screen capture.
+    // Called by the hub around a screen capture; the screenshot translation will use them.
     void hide_before_screen_capture();
     void show_after_screen_capture();
 
@@ -94,7 +94,6 @@ public slots:
     void show_updating(const QString& version, const QString& installer_url, bool required);
     void sound_src_activated(int index);
     void lang_combo_current_index_changed(int index);
-    void reset_setting();
 
 protected:
     void mousePressEvent(QMouseEvent* event) override;

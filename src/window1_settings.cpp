@@ -103,8 +103,3 @@ void MainWindow::no_audio_timeout_changed(int index)
 {
     worker_.no_audio_timeout_minutes = hub_->ui->combo_box_no_audio_timeout_->itemText(index).toInt();
 }
-
-void MainWindow::reset_setting()
-{
-    // The hub resets its controls; their own change signals update this window.
-}
