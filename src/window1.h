@@ -48,7 +48,7 @@ public:
     Ui::Subtitle_window* ui;
 
     bool is_task_running() const { return task_running_; }
-    bool is_logged_in() const { return logged_in_; }
+    bool is_logged_in() const;
     int auth_code_countdown() const { return countdown_; }
     Web_login* web_login() const { return web_login_; }
     bool is_menu_visible() const { return menu_visible_; }
@@ -124,7 +124,6 @@ private:
     User_token_storage token_storage_;
     int countdown_ = 0;
     QTimer* code_timer_ = nullptr;
-    bool logged_in_ = false;
     Web_login* web_login_ = nullptr;
     QPoint drag_offset_;
     bool drag_allowed_ = false;

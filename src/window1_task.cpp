@@ -3,10 +3,8 @@
 
 #include "hub/aggregate_form.h"
 #include "subtitle/interpretation_mode.h"
-#include "ui_aggregate_form.h"
 #include "ui_subtitle_window.h"
 
-#include <QButtonGroup>
 #include <QIcon>
 
 namespace {
@@ -16,10 +14,8 @@ const char* const task_stopped_text = "语音任务已停止, 岚音同传为您
 std::string MainWindow::get_lang() const
 {
     const int index = ui->lang_combo_->currentIndex();
-    // Only the English and Japanese pairs have a continuous switch.
-    const bool continuous = (index == 1 && hub_->ui->en_zh_continuous_->isChecked()) ||
-                            (index == 3 && hub_->ui->jp_zh_continuous_->isChecked());
-    const Mode_row* row = mode_for_selector(index, continuous);
+    // Only the English and Japanese pairs have a continuous switch; the hub holds it.
+    const Mode_row* row = mode_for_selector(index, hub_->continuous_mode(index).value_or(false));
     return row ? row->name : std::string();
 }
 
@@ -58,7 +54,7 @@ void MainWindow::toggle_btn_clicked()
 
     worker_.trans_type = mode_;
     worker_.use_system_audio = ui->sound_src_->currentIndex() == 1;
-    worker_.skip_trans = hub_->show_type_group_->checkedId() == 2;
+    worker_.skip_trans = hub_->show_type() == 2;
     if (!worker_.spawn_task())
         return;
     show_msg("已开始录音");
@@ -80,12 +76,9 @@ void MainWindow::toggle_icon_to_stop()
     const QIcon icon(":/icon/version3/stop.png");
     ui->toggle_btn->setIcon(icon);
     ui->toggle_btn->setToolTip("停止");
-    hub_->ui->btn_toggle_tc_->setIcon(icon);
-    hub_->ui->btn_toggle_tc_->setToolTip("停止");
-    hub_->ui->btn_toggle_tc_->setText("停止同传");
-    for (QWidget* w : {ui->lang_combo_, ui->sound_src_, hub_->ui->lang_combo_, hub_->ui->sound_src_})
+    for (QWidget* w : {ui->lang_combo_, ui->sound_src_})
         w->setEnabled(false);
-    hub_->show_latest_subtitles();
+    hub_->show_task_running(true);
 }
 
 void MainWindow::toggle_icon_to_start()
@@ -93,10 +86,7 @@ void MainWindow::toggle_icon_to_start()
     const QIcon icon(":/icon/version3/start.png");
     ui->toggle_btn->setIcon(icon);
     ui->toggle_btn->setToolTip("开始语音翻译");
-    hub_->ui->btn_toggle_tc_->setIcon(icon);
-    hub_->ui->btn_toggle_tc_->setToolTip("开始语音翻译");
-    hub_->ui->btn_toggle_tc_->setText("开始同传");
-    for (QWidget* w : {ui->lang_combo_, ui->sound_src_, hub_->ui->lang_combo_, hub_->ui->sound_src_})
+    for (QWidget* w : {ui->lang_combo_, ui->sound_src_})
         w->setEnabled(true);
-    hub_->render_sub_history();
+    hub_->show_task_running(false);
 }
