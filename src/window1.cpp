@@ -3,12 +3,12 @@
 
 #include "hub/aggregate_form.h"
 #include "platform/audio_device.h"
+#include "private_files.h"
 #include "ui_subtitle_window.h"
 #include "window_geometry.h"
 
 #include <QCloseEvent>
 #include <QComboBox>
-#include <QDir>
 #include <QGuiApplication>
 #include <QIcon>
 #include <QKeyEvent>
@@ -59,7 +59,8 @@ MainWindow::MainWindow(std::shared_ptr<platform::Audio_system> audio, const QStr
 
     if (!data_dir.isEmpty()) {
         const QString dir = data_dir + "/settings";
-        QDir(dir).mkpath(".");
+        make_private_dir(data_dir);
+        make_private_dir(dir);
         settings_path_ = dir + "/mainwindow.ini";
     }
 

@@ -6,6 +6,7 @@
 #include "errors/subtitle_app_err.h"
 #include "global_conf.h"
 #include "net/tls_stream.h"
+#include "text/json_int.h"
 
 #include <boost/asio/connect.hpp>
 #include <boost/beast/core/buffers_to_string.hpp>
@@ -15,6 +16,8 @@
 #include <chrono>
 #include <easylogging++.h>
 #include <nlohmann/json.hpp>
+#include <optional>
+#include <stdexcept>
 
 namespace net = boost::asio;
 namespace beast = boost::beast;
@@ -171,7 +174,10 @@ void Interpretation_task::do_read(net::yield_context yield)
                 return;
             }
 
-            if (result.at("rc").get<int>() != 0)
+            const std::optional<int> rc = json_int_member(result, "rc");
+            if (!rc)
+                throw std::runtime_error("rc is missing or not an integer");
+            if (*rc != 0)
                 continue;
 
             // Every finished sentence goes to the history, whatever the mode shows.
