@@ -5,6 +5,7 @@
 #include "wait_for.h"
 
 #include <QFile>
+#include <QRegularExpression>
 #include <QScrollBar>
 #include <QTcpServer>
 #include <boost/asio/post.hpp>
@@ -134,7 +135,9 @@ TEST_F(Hub_history_test, each_finished_task_saves_the_history)
     QFile f(file);
     ASSERT_TRUE(f.open(QIODevice::ReadOnly));
     const QByteArray json = f.readAll();
-    EXPECT_TRUE(json.contains("\"text\":\"sentence 1\",\"trans\":\"译文 1\"")) << json.toStdString();
+    // With the local time the sentence was finished.
+    const QRegularExpression entry("\"text\":\"sentence 1\",\"time\":\"\\d\\d:\\d\\d:\\d\\d\",\"trans\":\"译文 1\"");
+    EXPECT_TRUE(entry.match(QString::fromUtf8(json)).hasMatch()) << json.toStdString();
 }
 
 }  // namespace
