@@ -25,6 +25,8 @@ PACKAGES=(
   pulseaudio pulseaudio-utils sox openssl
   # the local service: speech for the text-to-speech stream, encoded as MP3
   espeak-ng lame
+  # the local service: text recognition for the image translation (English, Simplified Chinese)
+  libtesseract-dev tesseract-ocr-eng tesseract-ocr-chi-sim
   # tests: a private Secret Service for the token store (session bus, keyring, libsecret)
   dbus gnome-keyring libsecret-1-0
 )

@@ -13,6 +13,7 @@ void add_usage_mark_routes(Router& router, Scenario& scenario);
 void add_update_routes(Router& router, Scenario& scenario);
 void add_interpretation_routes(Router& router, Scenario& scenario);
 void add_tts_routes(Router& router, Scenario& scenario);
+void add_image_trans_routes(Router& router, Scenario& scenario);
 
 inline void add_all_routes(Router& router, Scenario& scenario)
 {
@@ -23,6 +24,7 @@ inline void add_all_routes(Router& router, Scenario& scenario)
     add_update_routes(router, scenario);
     add_interpretation_routes(router, scenario);
     add_tts_routes(router, scenario);
+    add_image_trans_routes(router, scenario);
 }
 
 }  // namespace service

@@ -16,6 +16,7 @@
 #include <optional>
 
 class Audio_worker_thr;
+class Floating_window;
 class MainWindow;
 class QAbstractButton;
 class QButtonGroup;
@@ -24,6 +25,8 @@ class QScrollBar;
 class QSettings;
 class QTimer;
 class Hub_test_access;
+class Selection_translate_button;
+class Selection_translate_window;
 
 namespace Ui {
 class Aggregate_form;
@@ -103,9 +106,6 @@ public:
     bool should_auto_scroll_subtitle_bar() const;
     const Date_to_subtitle_info_queue& sub_history() const { return sub_history_; }
 
-    // The floating launcher, created by the selection feature, is handed over here and placed at
-    // the right edge of the strip's screen.
-    void attach_floating_window(QWidget* launcher);
     bool is_floating_window_visible() const;
 
 signals:
@@ -142,9 +142,8 @@ private slots:
     void btn_setting_clicked();
     void btn_instruction_clicked();
     void toggle_floating_window();
-    // The floating launcher's main button (selection feature).
+    // The floating launcher's logo and its menu's subtitle entry.
     void floating_window_btn_xy_clicked();
-    // The floating launcher menu's subtitle entry (selection feature).
     void show_subtitle_win();
     void reset_setting();
     void subtitle_font_size_changed(int value);
@@ -159,6 +158,15 @@ private slots:
     void save_sub_history();
     void find_in_sub_history(const QString& text);
     void export_sub_history();
+    // Selection translation.
+    void toggle_sel_trans(int state);
+    void toggle_sel_trans2();
+    void toggle_sel_trans3(int state);
+    void when_text_selected(const QString& selection, const QPoint& point);
+    void when_mouse_up(const QPoint& point);
+    void start_selection_translate();
+    void activate_text_trans_page();
+    void small_view_link_activated(const QString& link);
 
 protected:
     void showEvent(QShowEvent* event) override;
@@ -174,6 +182,9 @@ private:
     void init_settings_page();
     void init_links();
     void init_for_sub_history();
+    void init_floating_window();
+    void init_for_selection();
+    void hide_selection_translate_button();
     void mark_current_button(QPushButton* own_button);
     void select_page(QPushButton* own_button, int index);
     bool is_tongchuan_page_seen() const;
@@ -195,7 +206,12 @@ private:
     Audio_worker_thr* worker_;
     MainWindow* subtitle_window_;
     QString data_dir_;
-    QWidget* floating_window_ = nullptr;
+    // Parent-less windows of their own, owned here.
+    Floating_window* floating_window_ = nullptr;
+    Selection_translate_button* selection_button_ = nullptr;
+    Selection_translate_window* selection_window_ = nullptr;
+    QTimer* selection_button_timer_ = nullptr;  // hides the button when it is not clicked
+    QString selection_text_;
     QTimer* tc_watch_timer_ = nullptr;
     // Slot language id × 2 + k holds the mode buttons the language selector shows; empty slots
     // are null.
