@@ -7,6 +7,7 @@
 // navigation, the settings page's own logic, the settings of its groups, the logged-in state, the
 // history and the watch that stops an interpretation nobody can see.
 #include "hub/sub_history_pager.h"
+#include "hub/sub_history_saver.h"
 #include "hub/subtitle_history.h"
 
 #include <QIcon>
@@ -219,6 +220,7 @@ private:
 
     Date_to_subtitle_info_queue sub_history_;
     Sub_history_pager sub_pager_{sub_history_};
+    Sub_history_saver sub_saver_{sub_history_, data_dir_};
     // While not empty, the history view shows the sentences containing it instead of a page.
     QString sub_history_filter_;
 };

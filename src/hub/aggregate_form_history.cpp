@@ -101,6 +101,7 @@ void Aggregate_form::export_sub_history()
 void Aggregate_form::show_sub_in_history(const QString& text, const QString& trans)
 {
     sub_history_.add(text.toStdString(), trans.toStdString());
+    sub_saver_.changed();
     if (!sub_history_filter_.isEmpty()) {
         render_sub_history();
         return;
@@ -156,5 +157,5 @@ void Aggregate_form::subtitle_scroll_value_changed(int value)
 
 void Aggregate_form::save_sub_history()
 {
-    sub_history_.save_to_jstr_file(data_dir_);
+    sub_saver_.save_now();
 }

@@ -160,7 +160,7 @@ void Aggregate_form::write_settings(QSettings& settings)
     settings.setValue("install_select_hook", hook && hook->is_installed());
     settings.endGroup();
 
-    sub_history_.save_to_jstr_file(data_dir_);
+    save_sub_history();
 }
 
 int Aggregate_form::subtitle_font_size() const

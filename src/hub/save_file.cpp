@@ -17,11 +17,13 @@ std::string write_error(const QSaveFile& file)
 
 }  // namespace
 
-std::string save_file_atomically(const QString& path, const std::string& bytes)
+std::string save_file_atomically(const QString& path, const std::string& bytes, QFileDevice::Permissions permissions)
 {
     QSaveFile file(path);
     errno = 0;
     if (!file.open(QIODevice::WriteOnly))
+        return write_error(file);
+    if (permissions != QFileDevice::Permissions() && !file.setPermissions(permissions))
         return write_error(file);
     // Flushed here because Qt 5's commit() drops an error of its own final flush and would
     // rename a cut-short file over the good one. An uncommitted QSaveFile removes its

@@ -4,8 +4,8 @@
 #include "hub/subtitle_history.h"
 
 #include "hub/save_file.h"
+#include "private_files.h"
 
-#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 
@@ -136,12 +136,13 @@ void Date_to_subtitle_info_queue::save_to_jstr_file(const QString& data_dir) con
     if (data_dir.isEmpty())
         return;
     try {
-        if (!QDir().mkpath(data_dir))
+        if (!make_private_dir(data_dir))
             throw std::runtime_error("cannot create the folder " + data_dir.toStdString());
 
         const std::string text = to_json();
         const QString path = sub_history_file_path(data_dir);
-        const std::string error = save_file_atomically(path, text);
+        // The sentences are the user's own: the new file is private whatever the old one was.
+        const std::string error = save_file_atomically(path, text, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
         if (!error.empty())
             throw std::runtime_error(path.toStdString() + ": " + error);
     } catch (const std::exception& e) {
