@@ -170,7 +170,10 @@ TEST_F(Hub_history_test, a_running_task_writes_its_sentences_to_the_file)
         return text;
     };
     ASSERT_TRUE(wait_for([&] { return on_disk().contains("Second."); }, 15000)) << on_disk().toStdString();
-    EXPECT_TRUE(on_disk().contains("\"text\":\"第一句。\",\"trans\":\"First.\""));
+    EXPECT_TRUE(QRegularExpression("\"text\":\"第一句。\",\"time\":\"\\d\\d:\\d\\d:\\d\\d\",\"trans\":\"First.\"")
+                    .match(QString::fromUtf8(on_disk()))
+                    .hasMatch())
+        << on_disk().toStdString();
     EXPECT_TRUE(w_->is_task_running());
     EXPECT_TRUE(w_->worker().is_task_running());
     w_->ui->toggle_btn->click();
