@@ -12,7 +12,6 @@
 #include <QMessageBox>
 #include <QRegularExpression>
 #include <QScrollBar>
-#include <QTcpServer>
 #include <QTimer>
 
 namespace {
@@ -271,11 +270,7 @@ TEST_F(Hub_history_export_test, find_filters_newest_first_and_clearing_restores_
 
 TEST_F(Hub_history_export_test, find_and_export_work_while_a_task_runs)
 {
-    // An interpretation service that accepts and never answers keeps the task running.
-    QTcpServer silent_service;
-    ASSERT_TRUE(silent_service.listen(QHostAddress::LocalHost));
-    global::interpreter_host = "127.0.0.1";
-    global::interpreter_port = std::to_string(silent_service.serverPort());
+    use_silent_interpreter();
     start();
     open_interpretation_page();
     finish_sentence("Before the start.", "开始之前。");

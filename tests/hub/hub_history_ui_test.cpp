@@ -8,7 +8,6 @@
 #include <QFile>
 #include <QRegularExpression>
 #include <QScrollBar>
-#include <QTcpServer>
 #include <boost/asio/post.hpp>
 #include <jwt/jwt.hpp>
 
@@ -97,11 +96,7 @@ TEST_F(Hub_history_test, pages_and_the_history_again_after_a_restart)
 
 TEST_F(Hub_history_test, the_newest_page_says_it_is_recognising_while_a_task_runs)
 {
-    // An interpretation service that accepts and never answers keeps the task running.
-    QTcpServer silent_service;
-    ASSERT_TRUE(silent_service.listen(QHostAddress::LocalHost));
-    global::interpreter_host = "127.0.0.1";
-    global::interpreter_port = std::to_string(silent_service.serverPort());
+    use_silent_interpreter();
     start();
     open_interpretation_page();
     finish_sentences(0, 60);
