@@ -4,6 +4,7 @@
 #include "platform/com_init.h"
 #include "settings_values.h"
 #include "spawn_guarded.h"
+#include "worker/pronunciation.h"
 #include "worker/text_translation.h"
 
 #include <QFile>
@@ -33,6 +34,9 @@ Audio_worker_thr::Audio_worker_thr(std::shared_ptr<platform::Audio_system> audio
             Qt::DirectConnection);
     connect(text_translation_.get(), &Text_translation::enable_combo_transtype, this,
             &Audio_worker_thr::enable_combo_transtype, Qt::DirectConnection);
+    pronunciation_ = std::make_unique<Pronunciation>(ioc_);
+    connect(pronunciation_.get(), &Pronunciation::dict_audio_downloaded, this, &Audio_worker_thr::dict_audio_downloaded,
+            Qt::DirectConnection);
 }
 
 Audio_worker_thr::~Audio_worker_thr()
@@ -78,6 +82,16 @@ void Audio_worker_thr::get_trans_result(QString& translation, Dict_request_statu
                                         std::string& extra)
 {
     text_translation_->get_trans_result(translation, status, dict, extra);
+}
+
+void Audio_worker_thr::spawn_request_audio_for_text(const std::string& text, unsigned long request_number)
+{
+    pronunciation_->spawn_request_audio_for_text(text, request_number);
+}
+
+void Audio_worker_thr::get_dict_audio_for_text(QByteArray& out)
+{
+    pronunciation_->get_dict_audio_for_text(out);
 }
 
 bool Audio_worker_thr::is_task_running() const

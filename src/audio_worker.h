@@ -29,6 +29,7 @@
 #include <vector>
 
 class QSettings;
+class Pronunciation;
 class Text_translation;
 
 class Audio_worker_thr : public QThread {
@@ -60,6 +61,10 @@ public:
     // Text translation with the dictionary (GUI thread).
     void spawn_translate_text(const QString& text, const std::string& trans_type, int text_source);
     void get_trans_result(QString& translation, Dict_request_status& status, nlohmann::json& dict, std::string& extra);
+    // Pronunciation audio (GUI thread): `request_number` grows with every request; only the
+    // newest is served.
+    void spawn_request_audio_for_text(const std::string& text, unsigned long request_number);
+    void get_dict_audio_for_text(QByteArray& out);
 
     // Coroutine bodies of the spawn_* above (worker thread).
     void fetch_quota(boost::asio::yield_context yield);
@@ -195,4 +200,5 @@ private:
     Jwt_authorization account_{ioc_, g_conf_login_host, g_conf_login_port, g_conf_login_target_send_sms_code,
                                g_conf_login_target_login_by_code};
     std::unique_ptr<Text_translation> text_translation_;
+    std::unique_ptr<Pronunciation> pronunciation_;
 };

@@ -21,6 +21,7 @@ class QPushButton;
 class QScrollBar;
 class QSettings;
 class QTimer;
+class Text_trans_page;
 
 namespace Ui {
 class Aggregate_form;
@@ -80,6 +81,10 @@ public:
     void attach_floating_window(QWidget* launcher);
     bool is_floating_window_visible() const;
 
+    // The text page (translation, dictionary, pronunciation); the selection feature sends its
+    // texts through it.
+    Text_trans_page* text_trans_page() const { return text_trans_page_; }
+
 signals:
     void fetch_quota();
 
@@ -133,6 +138,7 @@ private:
     MainWindow* subtitle_window_;
     QString data_dir_;
     QWidget* floating_window_ = nullptr;
+    Text_trans_page* text_trans_page_ = nullptr;
     QTimer* tc_watch_timer_ = nullptr;
     // Slot language id × 2 + k holds the mode buttons the language selector shows; empty slots
     // are null.
