@@ -256,24 +256,14 @@ void Text_trans_page::play_downloaded_audio()
 
 void Text_trans_page::dict_media_status_changed(QMediaPlayer::MediaStatus status)
 {
-    if (status != QMediaPlayer::EndOfMedia && status != QMediaPlayer::InvalidMedia)
-        return;
-    if (reading_target_ == reading_headword) {
-        set_entry_pron_icon_to_inactive();
-    } else if (reading_target_ == reading_example) {
-        example_index_ = -1;
-        update_dict_example_pron_icon();
-    }
+    if (status == QMediaPlayer::EndOfMedia || status == QMediaPlayer::InvalidMedia)
+        reset_pron_icons();
 }
 
 void Text_trans_page::stop_dict_reading_in_this_win()
 {
-    if (reading_target_ == reading_headword) {
-        set_entry_pron_icon_to_inactive();
-        player_.stop();
-    } else if (reading_target_ == reading_example) {
-        example_index_ = -1;
-        update_dict_example_pron_icon();
-        player_.stop();
-    }
+    if (reading_target_ != reading_headword && reading_target_ != reading_example)
+        return;
+    reset_pron_icons();
+    player_.stop();
 }
