@@ -27,6 +27,8 @@ PACKAGES=(
   wamerican
   # the local service: speech for the text-to-speech stream, encoded as MP3
   espeak-ng lame
+  # the local service: text recognition for the image translation (English, Simplified Chinese)
+  libtesseract-dev tesseract-ocr-eng tesseract-ocr-chi-sim
   # tests: a private Secret Service for the token store (session bus, keyring, libsecret)
   dbus gnome-keyring libsecret-1-0
 )

@@ -42,6 +42,9 @@ struct Reply {
     // What the handler concluded about the request's credential, for the request record:
     // empty when it had none to check, "ok" or "refused".
     std::string credential;
+    // What the request record shows as the body when the body itself is not JSON (a binary
+    // message): a JSON text the handler made from what it read.
+    std::string record_body;
 };
 
 }  // namespace service

@@ -9,6 +9,7 @@
 #include "server.h"
 #include "tls_identity.h"
 
+#include <QGuiApplication>
 #include <boost/asio/signal_set.hpp>
 #include <csignal>
 #include <cstring>
@@ -109,6 +110,13 @@ int main(int argc, char** argv)
     }
     // A client that goes away mid-reply must not take the service down.
     std::signal(SIGPIPE, SIG_IGN);
+    // The image translation paints its answers with Qt, whose fonts need an application object;
+    // the service never shows a window, so it needs no display either.
+    int qt_argc = 3;
+    char platform_option[] = "-platform";
+    char platform_name[] = "offscreen";
+    char* qt_argv[] = {argv[0], platform_option, platform_name, nullptr};
+    QGuiApplication qt_app(qt_argc, qt_argv);
     try {
         const Options options = parse_options(argc, argv);
         service::Scenario scenario(read_scenario(options.scenario_file));

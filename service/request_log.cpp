@@ -9,7 +9,7 @@ namespace service {
 namespace {
 
 const std::set<std::string> k_secret_headers = {"authorization", "x-authorization", "t-authorization", "vostel-token",
-                                                "token"};
+                                                "token", "subscription-key"};
 const std::set<std::string> k_secret_members = {"code", "token", "jwt", "password"};
 const std::set<std::string> k_secret_query = {"authorization"};
 
@@ -107,7 +107,7 @@ void Request_log::write(const Request& request, const std::string& route, const 
         {"method", request.method},
         {"target", masked_target(request.target)},
         {"headers", headers},
-        {"body", masked_body(request.body)},
+        {"body", masked_body(reply.record_body.empty() ? request.body : reply.record_body)},
         {"status", reply.status},
         {"credential", reply.credential},
     };

@@ -2,11 +2,9 @@
 #include "window1.h"
 
 #include "hub/aggregate_form.h"
-#include "ui_aggregate_form.h"
 #include "ui_subtitle_window.h"
 #include "window_geometry.h"
 
-#include <QButtonGroup>
 #include <QCloseEvent>
 #include <QComboBox>
 #include <QDir>
@@ -73,23 +71,22 @@ MainWindow::MainWindow(std::shared_ptr<platform::Audio_system> audio, const QStr
     connect(ui->btn_login_and_settting_, &QPushButton::clicked, this, &MainWindow::show_login_and_setting);
 
     hub_ = new Aggregate_form(&worker_, this, data_dir);
-    Ui::Aggregate_form* h = hub_->ui;
-    connect(h->btn_get_auth_code_, &QPushButton::clicked, this, &MainWindow::send_auth_code);
-    connect(h->btn_login_, &QPushButton::clicked, this, &MainWindow::login);
-    connect(h->logout_link_, &QLabel::linkActivated, this, &MainWindow::logout);
-    connect(h->btn_weixin_, &QPushButton::clicked, this, &MainWindow::btn_weixin_clicked);
-    connect(h->btn_qq_, &QPushButton::clicked, this, &MainWindow::btn_qq_clicked);
-    connect(hub_->lang_group_, &QButtonGroup::idToggled, this, &MainWindow::switched_trans_lang);
-    connect(hub_->show_type_group_, &QButtonGroup::idToggled, this, &MainWindow::toggle_subtitle_show_type);
-    connect(h->btn_reset_, &QPushButton::clicked, this, &MainWindow::reset_setting);
-    connect(h->en_zh_continuous_, &QRadioButton::toggled, this, &MainWindow::radio_continuous_mode_toggled);
-    connect(h->jp_zh_continuous_, &QRadioButton::toggled, this, &MainWindow::radio_continuous_mode_toggled);
+    connect(ui->sound_src_, QOverload<int>::of(&QComboBox::activated), hub_, &Aggregate_form::sound_src_activated);
+    connect(ui->lang_combo_, QOverload<int>::of(&QComboBox::currentIndexChanged), hub_,
+            &Aggregate_form::lang_combo_current_index_changed);
+    connect(hub_, &Aggregate_form::send_auth_code_clicked, this, &MainWindow::send_auth_code);
+    connect(hub_, &Aggregate_form::login_clicked, this, &MainWindow::login);
+    connect(hub_, &Aggregate_form::logout_clicked, this, &MainWindow::logout);
+    connect(hub_, &Aggregate_form::weixin_login_clicked, this, &MainWindow::btn_weixin_clicked);
+    connect(hub_, &Aggregate_form::qq_login_clicked, this, &MainWindow::btn_qq_clicked);
+    connect(hub_, &Aggregate_form::lang_toggled, this, &MainWindow::switched_trans_lang);
+    connect(hub_, &Aggregate_form::show_type_toggled, this, &MainWindow::toggle_subtitle_show_type);
+    connect(hub_, &Aggregate_form::continuous_mode_toggled, this, &MainWindow::radio_continuous_mode_toggled);
     connect(hub_, &Aggregate_form::fetch_quota, this, &MainWindow::fetch_quota);
-    connect(h->font_size_slider_, &QSlider::valueChanged, this, &MainWindow::change_subtitle_font_size);
-    connect(h->combo_box_no_audio_timeout_, QOverload<int>::of(&QComboBox::currentIndexChanged), this,
-            &MainWindow::no_audio_timeout_changed);
+    connect(hub_, &Aggregate_form::font_size_changed, this, &MainWindow::change_subtitle_font_size);
+    connect(hub_, &Aggregate_form::no_audio_timeout_changed, this, &MainWindow::no_audio_timeout_changed);
     connect(ui->toggle_btn, &QPushButton::clicked, this, &MainWindow::toggle_btn_clicked);
-    connect(h->btn_toggle_tc_, &QPushButton::clicked, this, &MainWindow::toggle_btn_clicked);
+    connect(hub_, &Aggregate_form::toggle_task_clicked, this, &MainWindow::toggle_btn_clicked);
     connect(&worker_, &Audio_worker_thr::login_err, this, &MainWindow::login_err);
     connect(&worker_, &Audio_worker_thr::login_succ, this, &MainWindow::login_succ);
     connect(&worker_, &Audio_worker_thr::send_auth_code_err, this, &MainWindow::send_auth_code_err);
@@ -98,9 +95,9 @@ MainWindow::MainWindow(std::shared_ptr<platform::Audio_system> audio, const QStr
     connect(&worker_, &Audio_worker_thr::show_updating, this, &MainWindow::show_updating);
 
     read_settings();
-    change_background_opacity(h->background_opacity_slider_->value());
-    connect(h->radio_light_background_, &QRadioButton::toggled, this, &MainWindow::toggle_brightness);
-    connect(h->background_opacity_slider_, &QSlider::valueChanged, this, &MainWindow::change_background_opacity);
+    change_background_opacity(hub_->background_opacity());
+    connect(hub_, &Aggregate_form::brightness_toggled, this, &MainWindow::toggle_brightness);
+    connect(hub_, &Aggregate_form::background_opacity_changed, this, &MainWindow::change_background_opacity);
     // Connected after the settings are read: restoring the language is not a choice to comment on.
     connect(ui->lang_combo_, QOverload<int>::of(&QComboBox::currentIndexChanged), this,
             &MainWindow::switched_trans_type_radio);
@@ -115,7 +112,7 @@ MainWindow::MainWindow(std::shared_ptr<platform::Audio_system> audio, const QStr
     connect(code_timer_, &QTimer::timeout, this, &MainWindow::update_btn_get_auth_code);
 
     QFont font = ui->subtitle_label->font();
-    font.setPointSize(h->font_size_slider_->value());
+    font.setPointSize(hub_->subtitle_font_size());
     ui->subtitle_label->setFont(font);
 }
 

@@ -48,13 +48,13 @@ public:
     Ui::Subtitle_window* ui;
 
     bool is_task_running() const { return task_running_; }
-    bool is_logged_in() const { return logged_in_; }
+    bool is_logged_in() const;
     int auth_code_countdown() const { return countdown_; }
     Web_login* web_login() const { return web_login_; }
     bool is_menu_visible() const { return menu_visible_; }
     QRect get_screen_rect() const { return screen_rect_; }
 
-    // Called by the hub around a screen capture.
+    // Called by the hub around a screen capture (screenshot translation).
     void hide_before_screen_capture();
     void show_after_screen_capture();
 
@@ -94,7 +94,6 @@ public slots:
     void show_updating(const QString& version, const QString& installer_url, bool required);
     void sound_src_activated(int index);
     void lang_combo_current_index_changed(int index);
-    void reset_setting();
 
 protected:
     void mousePressEvent(QMouseEvent* event) override;
@@ -125,7 +124,6 @@ private:
     User_token_storage token_storage_;
     int countdown_ = 0;
     QTimer* code_timer_ = nullptr;
-    bool logged_in_ = false;
     Web_login* web_login_ = nullptr;
     QPoint drag_offset_;
     bool drag_allowed_ = false;

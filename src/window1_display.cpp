@@ -2,10 +2,8 @@
 #include "window1.h"
 
 #include "hub/aggregate_form.h"
-#include "ui_aggregate_form.h"
 #include "ui_subtitle_window.h"
 
-#include <QButtonGroup>
 #include <QIcon>
 #include <QLayout>
 #include <algorithm>
@@ -50,7 +48,7 @@ void MainWindow::show_subtitle(QList<QString> subtitle_pair)
     else
         ui->subtitle_label_trans->setText(subtitle_pair[1]);
 
-    const int size = hub_->ui->font_size_slider_->value();
+    const int size = hub_->subtitle_font_size();
     if (size != ui->subtitle_label->font().pointSize())
         set_label_point_size(size);
     shrink_to_fit();
@@ -78,7 +76,7 @@ void MainWindow::change_subtitle_font_size(int)
     if (source.isEmpty())
         source = greeting;
     QString trans = ui->subtitle_label_trans->text();
-    if (trans.isEmpty() && hub_->show_type_group_->checkedId() == 3)
+    if (trans.isEmpty() && hub_->show_type() == 3)
         trans = greeting;
     if (source == greeting && trans == greeting)
         trans.clear();
@@ -89,7 +87,7 @@ void MainWindow::toggle_subtitle_show_type(int id, bool checked)
 {
     if (!checked)
         return;
-    if (isVisible() && hub_->ui->font_size_slider_->value() != ui->subtitle_label_trans->font().pointSize()) {
+    if (isVisible() && hub_->subtitle_font_size() != ui->subtitle_label_trans->font().pointSize()) {
         ui->subtitle_label->clear();
         ui->subtitle_label_trans->clear();
     }
@@ -118,7 +116,7 @@ void MainWindow::toggle_subtitle_show_type(int id, bool checked)
 
 void MainWindow::change_background_opacity(int value)
 {
-    const bool light = hub_->ui->radio_light_background_->isChecked();
+    const bool light = hub_->is_light_background();
     const QString v = QString::number(value);
 
     setStyleSheet(QString("QDialog, QDialog > QLabel, QDialog > .QWidget, QDialog > .QWidget > QWidget { ") +
@@ -147,5 +145,5 @@ void MainWindow::change_background_opacity(int value)
 
 void MainWindow::toggle_brightness(bool)
 {
-    change_background_opacity(hub_->ui->background_opacity_slider_->value());
+    change_background_opacity(hub_->background_opacity());
 }

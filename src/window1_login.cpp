@@ -2,7 +2,6 @@
 #include "window1.h"
 
 #include "hub/aggregate_form.h"
-#include "ui_aggregate_form.h"
 #include "web_login.h"
 
 #include <QTimer>
@@ -14,12 +13,10 @@ constexpr int code_resend_seconds = 60;
 
 void MainWindow::send_auth_code()
 {
-    const std::string phone = hub_->ui->edit_phone->text().toStdString();
+    const std::string phone = hub_->login_phone().toStdString();
     countdown_ = code_resend_seconds;
-    hub_->ui->btn_get_auth_code_->setEnabled(false);
-    hub_->ui->btn_get_auth_code_->setText(QString("重新发送(%1s)").arg(countdown_));
+    hub_->start_code_countdown(countdown_);
     code_timer_->start(1000);
-    hub_->ui->msg_->clear();
     worker_.spawn_send_auth_code(phone, area_code);
 }
 
@@ -28,10 +25,9 @@ void MainWindow::update_btn_get_auth_code()
     --countdown_;
     if (countdown_ <= 0) {
         code_timer_->stop();
-        hub_->ui->btn_get_auth_code_->setText("获取验证码");
-        hub_->ui->btn_get_auth_code_->setEnabled(true);
+        hub_->end_code_countdown();
     } else {
-        hub_->ui->btn_get_auth_code_->setText(QString("重新发送(%1s)").arg(countdown_));
+        hub_->show_code_countdown(countdown_);
     }
 }
 
@@ -40,65 +36,50 @@ void MainWindow::send_auth_code_err(const QString& err)
     show_login_err(err);
     countdown_ = 0;
     code_timer_->stop();
-    hub_->ui->btn_get_auth_code_->setText("获取验证码");
-    hub_->ui->btn_get_auth_code_->setEnabled(true);
+    hub_->end_code_countdown();
 }
 
 void MainWindow::login()
 {
-    const std::string phone = hub_->ui->edit_phone->text().toStdString();
-    const std::string code = hub_->ui->edit_auth_code->text().toStdString();
-    hub_->ui->btn_login_->setEnabled(false);
-    hub_->ui->msg_->clear();
+    const std::string phone = hub_->login_phone().toStdString();
+    const std::string code = hub_->login_auth_code().toStdString();
+    hub_->begin_login();
     worker_.spawn_login_with_auth_code(phone, code);
 }
 
 void MainWindow::show_login_err(const QString& err)
 {
-    if (hub_->isVisible() && hub_->ui->page_login->isVisible())
-        hub_->ui->msg_->setText(err);
-    else
+    if (!hub_->show_login_error(err))
         show_msg(err);
 }
 
 void MainWindow::login_err(const QString& err)
 {
     show_login_err(err);
-    hub_->ui->btn_login_->setEnabled(true);
-    logged_in_ = false;
-    hub_->ui->user_name_->clear();
-    hub_->ui->left_audio_quota_->clear();
-    hub_->ui->edit_auth_code->clear();
-    hub_->ui->btn_show_login_->setIcon(hub_->logged_out_icon_);
+    hub_->show_logged_out();
 }
 
 void MainWindow::login_succ(const QString& user_name, float, bool is_vip)
 {
-    logged_in_ = true;
-    hub_->ui->user_name_->setText(user_name);
-    hub_->ui->left_audio_quota_->setText("正在获取");
+    hub_->show_logged_in(user_name);
+    hub_->show_quota("正在获取");
     show_msg("登录成功, 用户名: " + user_name + (is_vip ? ", 为岚音vip用户." : ""));
-    hub_->ui->btn_login_->setEnabled(true);
-    hub_->show_account_page(Aggregate_form::page_user_info);
-    hub_->ui->edit_auth_code->clear();
-    hub_->ui->btn_show_login_->setIcon(hub_->logged_in_icon_);
+}
+
+bool MainWindow::is_logged_in() const
+{
+    return hub_->is_logged_in();
 }
 
 void MainWindow::show_logged_in(const QString& user_name)
 {
-    logged_in_ = true;
-    hub_->ui->user_name_->setText(user_name);
-    hub_->show_account_page(Aggregate_form::page_user_info);
-    hub_->ui->btn_show_login_->setIcon(hub_->logged_in_icon_);
+    hub_->show_logged_in(user_name);
 }
 
 void MainWindow::show_logged_out()
 {
-    logged_in_ = false;
-    hub_->ui->user_name_->clear();
-    hub_->ui->left_audio_quota_->clear();
+    hub_->show_logged_out();
     hub_->show_account_page(Aggregate_form::page_login);
-    hub_->ui->btn_show_login_->setIcon(hub_->logged_out_icon_);
 }
 
 void MainWindow::btn_weixin_clicked()
@@ -141,19 +122,14 @@ void MainWindow::logout()
 
 void MainWindow::logouted()
 {
-    logged_in_ = false;
-    hub_->ui->user_name_->clear();
-    hub_->ui->left_audio_quota_->clear();
-    hub_->ui->edit_auth_code->clear();
-    hub_->show_account_page(Aggregate_form::page_login);
-    hub_->ui->btn_show_login_->setIcon(hub_->logged_out_icon_);
+    show_logged_out();
     show_msg(QString());
     write_loggout_settings();
 }
 
 void MainWindow::set_quota_msg(const QString& quota_msg)
 {
-    hub_->ui->left_audio_quota_->setText(quota_msg);
+    hub_->show_quota(quota_msg);
 }
 
 void MainWindow::fetch_quota()

@@ -3,10 +3,10 @@
 
 #include "hub/aggregate_form.h"
 #include "settings_values.h"
-#include "ui_aggregate_form.h"
 #include "ui_subtitle_window.h"
 
 #include <QSettings>
+#include <optional>
 #include <easylogging++.h>
 
 namespace {
@@ -38,7 +38,7 @@ void MainWindow::write_settings()
     if (settings_path_.isEmpty())
         return;
     QSettings settings(settings_path_, QSettings::IniFormat);
-    settings.setValue(user_name_key, hub_->ui->user_name_->text());
+    settings.setValue(user_name_key, hub_->user_name());
     worker_.write_settings(settings);
     hub_->write_settings(settings);
     token_storage_.save(settings, QString::fromStdString(worker_.account().user_token()));
@@ -82,12 +82,10 @@ void MainWindow::sound_src_activated(int index)
 
 void MainWindow::switched_trans_type_radio(int id)
 {
-    const QRadioButton* continuous = id == 1   ? hub_->ui->en_zh_continuous_
-                                     : id == 3 ? hub_->ui->jp_zh_continuous_
-                                               : nullptr;
+    const std::optional<bool> continuous = hub_->continuous_mode(id);
     if (!continuous)
         show_msg(greeting);
-    else if (continuous->isChecked())
+    else if (*continuous)
         show_msg("当前处于连续模式,可在设置中更改");
     else
         show_msg("当前处于非连续模式,可在设置中更改");
@@ -101,10 +99,5 @@ void MainWindow::radio_continuous_mode_toggled(bool)
 
 void MainWindow::no_audio_timeout_changed(int index)
 {
-    worker_.no_audio_timeout_minutes = hub_->ui->combo_box_no_audio_timeout_->itemText(index).toInt();
-}
-
-void MainWindow::reset_setting()
-{
-    // The hub resets its controls; their own change signals update this window.
+    worker_.no_audio_timeout_minutes = hub_->no_audio_timeout_minutes(index);
 }

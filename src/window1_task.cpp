@@ -2,10 +2,8 @@
 #include "window1.h"
 
 #include "hub/aggregate_form.h"
-#include "ui_aggregate_form.h"
 #include "ui_subtitle_window.h"
 
-#include <QButtonGroup>
 #include <QIcon>
 
 namespace {
@@ -16,9 +14,9 @@ std::string MainWindow::get_lang() const
 {
     switch (ui->lang_combo_->currentIndex()) {
     case 0: return "zh2en";
-    case 1: return hub_->ui->en_zh_continuous_->isChecked() ? "en2zh-c" : "en2zh-q";
+    case 1: return hub_->continuous_mode(1).value_or(false) ? "en2zh-c" : "en2zh-q";
     case 2: return "zh2ja";
-    case 3: return hub_->ui->jp_zh_continuous_->isChecked() ? "ja2zh-c" : "ja2zh-q";
+    case 3: return hub_->continuous_mode(3).value_or(false) ? "ja2zh-c" : "ja2zh-q";
     default: return {};
     }
 }
@@ -58,7 +56,7 @@ void MainWindow::toggle_btn_clicked()
 
     worker_.trans_type = mode_;
     worker_.use_system_audio = ui->sound_src_->currentIndex() == 1;
-    worker_.skip_trans = hub_->show_type_group_->checkedId() == 2;
+    worker_.skip_trans = hub_->show_type() == 2;
     if (!worker_.spawn_task())
         return;
     show_msg("已开始录音");
@@ -80,12 +78,9 @@ void MainWindow::toggle_icon_to_stop()
     const QIcon icon(":/icon/version3/stop.png");
     ui->toggle_btn->setIcon(icon);
     ui->toggle_btn->setToolTip("停止");
-    hub_->ui->btn_toggle_tc_->setIcon(icon);
-    hub_->ui->btn_toggle_tc_->setToolTip("停止");
-    hub_->ui->btn_toggle_tc_->setText("停止同传");
-    for (QWidget* w : {ui->lang_combo_, ui->sound_src_, hub_->ui->lang_combo_, hub_->ui->sound_src_})
+    for (QWidget* w : {ui->lang_combo_, ui->sound_src_})
         w->setEnabled(false);
-    hub_->show_latest_subtitles();
+    hub_->show_task_running(true);
 }
 
 void MainWindow::toggle_icon_to_start()
@@ -93,10 +88,7 @@ void MainWindow::toggle_icon_to_start()
     const QIcon icon(":/icon/version3/start.png");
     ui->toggle_btn->setIcon(icon);
     ui->toggle_btn->setToolTip("开始语音翻译");
-    hub_->ui->btn_toggle_tc_->setIcon(icon);
-    hub_->ui->btn_toggle_tc_->setToolTip("开始语音翻译");
-    hub_->ui->btn_toggle_tc_->setText("开始同传");
-    for (QWidget* w : {ui->lang_combo_, ui->sound_src_, hub_->ui->lang_combo_, hub_->ui->sound_src_})
+    for (QWidget* w : {ui->lang_combo_, ui->sound_src_})
         w->setEnabled(true);
-    hub_->render_sub_history();
+    hub_->show_task_running(false);
 }

@@ -5,7 +5,6 @@
 #include "hub/text_trans_page.h"
 #include "hub/web_link.h"
 #include "ui_aggregate_form.h"
-#include "ui_subtitle_window.h"
 #include "window1.h"
 
 #include <QButtonGroup>
@@ -78,6 +77,7 @@ Aggregate_form::Aggregate_form(Audio_worker_thr* worker, MainWindow* subtitle_wi
     ui->btn_show_floating_win_->hide();
     init_links();
     init_for_sub_history();
+    init_signals_for_strip();
 
     emit ui->btn_show_login_->clicked();
 }
@@ -111,6 +111,28 @@ void Aggregate_form::init_navigation()
     connect(ui->btn_instruction_, &QPushButton::clicked, this, &Aggregate_form::btn_instruction_clicked);
     connect(ui->btn_show_floating_win_, &QPushButton::clicked, this, &Aggregate_form::toggle_floating_window);
     connect(worker_, &Audio_worker_thr::need_to_login, this, &Aggregate_form::need_to_login);
+}
+
+// Connected after the hub's own handlers, so that the strip hears a change once the hub has
+// dealt with it.
+void Aggregate_form::init_signals_for_strip()
+{
+    connect(ui->btn_get_auth_code_, &QPushButton::clicked, this, &Aggregate_form::send_auth_code_clicked);
+    connect(ui->btn_login_, &QPushButton::clicked, this, &Aggregate_form::login_clicked);
+    connect(ui->logout_link_, &QLabel::linkActivated, this, &Aggregate_form::logout_clicked);
+    connect(ui->btn_weixin_, &QPushButton::clicked, this, &Aggregate_form::weixin_login_clicked);
+    connect(ui->btn_qq_, &QPushButton::clicked, this, &Aggregate_form::qq_login_clicked);
+    connect(lang_group_, &QButtonGroup::idToggled, this, &Aggregate_form::lang_toggled);
+    connect(show_type_group_, &QButtonGroup::idToggled, this, &Aggregate_form::show_type_toggled);
+    connect(ui->en_zh_continuous_, &QRadioButton::toggled, this, &Aggregate_form::continuous_mode_toggled);
+    connect(ui->jp_zh_continuous_, &QRadioButton::toggled, this, &Aggregate_form::continuous_mode_toggled);
+    connect(ui->font_size_slider_, &QSlider::valueChanged, this, &Aggregate_form::font_size_changed);
+    connect(ui->combo_box_no_audio_timeout_, QOverload<int>::of(&QComboBox::currentIndexChanged), this,
+            &Aggregate_form::no_audio_timeout_changed);
+    connect(ui->radio_light_background_, &QRadioButton::toggled, this, &Aggregate_form::brightness_toggled);
+    connect(ui->background_opacity_slider_, &QSlider::valueChanged, this,
+            &Aggregate_form::background_opacity_changed);
+    connect(ui->btn_toggle_tc_, &QPushButton::clicked, this, &Aggregate_form::toggle_task_clicked);
 }
 
 void Aggregate_form::init_links()
@@ -149,7 +171,7 @@ void Aggregate_form::show_account_page(Page page)
 
 void Aggregate_form::btn_show_login_clicked()
 {
-    if (!ui->user_name_->text().isEmpty()) {
+    if (logged_in_) {
         select_page(ui->btn_show_login_, page_user_info);
         ui->user_info_page_msg_->clear();
         emit fetch_quota();
@@ -193,7 +215,7 @@ void Aggregate_form::btn_instruction_clicked()
 void Aggregate_form::need_to_login()
 {
     mark_current_button(ui->btn_show_login_);
-    if (!ui->user_name_->text().isEmpty()) {
+    if (logged_in_) {
         ui->user_info_page_msg_->setText(invalid_user_text);
         ui->stackedWidget->setCurrentIndex(page_user_info);
         emit fetch_quota();

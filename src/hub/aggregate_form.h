@@ -1,10 +1,11 @@
 #pragma once
 // The hub: the application's main window, with a navigation column on the left and a stack of
 // pages on the right (login, user, interpretation settings, help, screenshot translation, text
-// translation, interpretation with its history). The subtitle strip creates it, owns the worker
-// and handles most of the account and settings widgets itself; the hub keeps the navigation,
-// the settings page's own logic, the settings of its groups, the history and the watch that stops
-// an interpretation nobody can see.
+// translation, interpretation with its history). The subtitle strip creates it and owns the
+// worker; it hears the hub's account and settings controls through the signals below and changes
+// what the hub shows through named operations, never through the hub's widgets. The hub keeps the
+// navigation, the settings page's own logic, the settings of its groups, the logged-in state, the
+// history and the watch that stops an interpretation nobody can see.
 #include "hub/sub_history_pager.h"
 #include "hub/subtitle_history.h"
 
@@ -12,6 +13,7 @@
 #include <QMainWindow>
 #include <QString>
 #include <array>
+#include <optional>
 
 class Audio_worker_thr;
 class MainWindow;
@@ -21,6 +23,7 @@ class QPushButton;
 class QScrollBar;
 class QSettings;
 class QTimer;
+class Hub_test_access;
 class Text_trans_page;
 
 namespace Ui {
@@ -39,23 +42,48 @@ public:
     Aggregate_form(Audio_worker_thr* worker, MainWindow* subtitle_window, const QString& data_dir);
     ~Aggregate_form() override;
 
-    // The subtitle window drives many of these widgets directly.
-    Ui::Aggregate_form* ui;
-    QButtonGroup* lang_group_ = nullptr;        // ids 0 中英, 1 英中, 2 中日, 3 日中
-    QButtonGroup* show_type_group_ = nullptr;   // ids 1 both lines, 2 source only, 3 translation only
-    QButtonGroup* brightness_group_ = nullptr;  // 暗 and 亮
-    QButtonGroup* zh_en_mode_group_ = nullptr;
-    QButtonGroup* en_zh_mode_group_ = nullptr;
-    QButtonGroup* zh_jp_mode_group_ = nullptr;
-    QButtonGroup* jp_zh_mode_group_ = nullptr;
-    // For btn_show_login_: green while a user is logged in, grey otherwise.
-    QIcon logged_in_icon_;
-    QIcon logged_out_icon_;
-
     // Shows the window; on the user page the quota is asked for again.
     void show();
     // The login or the user page, with the account button marked as the current one.
     void show_account_page(Page page);
+
+    // Login and user pages.
+    bool is_logged_in() const { return logged_in_; }
+    QString user_name() const;
+    QString login_phone() const;
+    QString login_auth_code() const;
+    // Shows `err` on the login page if that page is on screen; false when it is not, and the
+    // caller says it elsewhere.
+    bool show_login_error(const QString& err);
+    // The login button waits for the answer; the page's message is cleared.
+    void begin_login();
+    // The code button is locked for `seconds` and shows what is left; the page's message is
+    // cleared. The caller's timer counts down through show_code_countdown.
+    void start_code_countdown(int seconds);
+    void show_code_countdown(int seconds_left);
+    void end_code_countdown();
+    // Logged in as `user_name`: the user page with the name, the green account icon, the login
+    // page ready for the next time.
+    void show_logged_in(const QString& user_name);
+    // Logged out: name, quota and code emptied, the grey account icon, the login button free.
+    // The page stays; the caller picks it with show_account_page.
+    void show_logged_out();
+    void show_quota(const QString& quota_msg);
+
+    // Settings the strip follows.
+    int subtitle_font_size() const;
+    int background_opacity() const;
+    bool is_light_background() const;
+    // ids 1 both lines, 2 source only, 3 translation only.
+    int show_type() const;
+    // Whether the continuous mode is chosen for a language (ids of the language selectors); none
+    // for a language without the choice.
+    std::optional<bool> continuous_mode(int lang_id) const;
+    // Minutes of entry `index` of the silence combo.
+    int no_audio_timeout_minutes(int index) const;
+
+    // The interpretation page's start button and selectors while a task runs or not.
+    void show_task_running(bool running);
 
     void read_settings(QSettings& settings);
     void write_settings(QSettings& settings);
@@ -87,6 +115,20 @@ public:
 
 signals:
     void fetch_quota();
+    // The account and settings controls, for the strip.
+    void send_auth_code_clicked();
+    void login_clicked();
+    void logout_clicked();
+    void weixin_login_clicked();
+    void qq_login_clicked();
+    void lang_toggled(int id, bool checked);
+    void show_type_toggled(int id, bool checked);
+    void continuous_mode_toggled(bool continuous_checked);
+    void font_size_changed(int value);
+    void no_audio_timeout_changed(int index);
+    void brightness_toggled(bool light_checked);
+    void background_opacity_changed(int value);
+    void toggle_task_clicked();
 
 public slots:
     void need_to_login();
@@ -105,7 +147,9 @@ private slots:
     void btn_setting_clicked();
     void btn_instruction_clicked();
     void toggle_floating_window();
+    // The floating launcher's main button (selection feature).
     void floating_window_btn_xy_clicked();
+    // The floating launcher menu's subtitle entry (selection feature).
     void show_subtitle_win();
     void reset_setting();
     void subtitle_font_size_changed(int value);
@@ -124,7 +168,11 @@ protected:
     void closeEvent(QCloseEvent* event) override;
 
 private:
+    // The hub's own tests drive its widgets by name.
+    friend class Hub_test_access;
+
     void adjust_font_size();
+    void init_signals_for_strip();
     void init_navigation();
     void init_settings_page();
     void init_links();
@@ -133,6 +181,19 @@ private:
     void select_page(QPushButton* own_button, int index);
     bool is_tongchuan_page_seen() const;
     QScrollBar* sub_bar() const;
+
+    Ui::Aggregate_form* ui;
+    QButtonGroup* lang_group_ = nullptr;        // ids 0 中英, 1 英中, 2 中日, 3 日中
+    QButtonGroup* show_type_group_ = nullptr;   // ids 1 both lines, 2 source only, 3 translation only
+    QButtonGroup* brightness_group_ = nullptr;  // 暗 and 亮
+    QButtonGroup* zh_en_mode_group_ = nullptr;
+    QButtonGroup* en_zh_mode_group_ = nullptr;
+    QButtonGroup* zh_jp_mode_group_ = nullptr;
+    QButtonGroup* jp_zh_mode_group_ = nullptr;
+    // For btn_show_login_: green while a user is logged in, grey otherwise.
+    QIcon logged_in_icon_;
+    QIcon logged_out_icon_;
+    bool logged_in_ = false;
 
     Audio_worker_thr* worker_;
     MainWindow* subtitle_window_;

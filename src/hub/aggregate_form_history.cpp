@@ -3,9 +3,9 @@
 
 #include "audio_worker.h"
 #include "ui_aggregate_form.h"
-#include "ui_subtitle_window.h"
 #include "window1.h"
 
+#include <QIcon>
 #include <QScrollBar>
 #include <QTimer>
 
@@ -29,14 +29,25 @@ void Aggregate_form::init_for_sub_history()
     connect(tc_watch_timer_, &QTimer::timeout, this, &Aggregate_form::stop_tc);
 
     connect(ui->toggle_subtitle_frame_, &QCheckBox::stateChanged, this, &Aggregate_form::toggle_subtitle_frame);
+    // The strip connects its own selectors to this page's mirrors.
     connect(ui->sound_src_, QOverload<int>::of(&QComboBox::activated), subtitle_window_,
             &MainWindow::sound_src_activated);
-    connect(subtitle_window_->ui->sound_src_, QOverload<int>::of(&QComboBox::activated), this,
-            &Aggregate_form::sound_src_activated);
     connect(ui->lang_combo_, QOverload<int>::of(&QComboBox::currentIndexChanged), subtitle_window_,
             &MainWindow::lang_combo_current_index_changed);
-    connect(subtitle_window_->ui->lang_combo_, QOverload<int>::of(&QComboBox::currentIndexChanged), this,
-            &Aggregate_form::lang_combo_current_index_changed);
+}
+
+void Aggregate_form::show_task_running(bool running)
+{
+    const QIcon icon(running ? ":/icon/version3/stop.png" : ":/icon/version3/start.png");
+    ui->btn_toggle_tc_->setIcon(icon);
+    ui->btn_toggle_tc_->setToolTip(running ? "停止" : "开始语音翻译");
+    ui->btn_toggle_tc_->setText(running ? "停止同传" : "开始同传");
+    ui->lang_combo_->setEnabled(!running);
+    ui->sound_src_->setEnabled(!running);
+    if (running)
+        show_latest_subtitles();
+    else
+        render_sub_history();
 }
 
 QScrollBar* Aggregate_form::sub_bar() const

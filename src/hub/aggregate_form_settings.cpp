@@ -160,3 +160,37 @@ void Aggregate_form::write_settings(QSettings& settings)
 
     sub_history_.save_to_jstr_file(data_dir_);
 }
+
+int Aggregate_form::subtitle_font_size() const
+{
+    return ui->font_size_slider_->value();
+}
+
+int Aggregate_form::background_opacity() const
+{
+    return ui->background_opacity_slider_->value();
+}
+
+bool Aggregate_form::is_light_background() const
+{
+    return ui->radio_light_background_->isChecked();
+}
+
+int Aggregate_form::show_type() const
+{
+    return show_type_group_->checkedId();
+}
+
+std::optional<bool> Aggregate_form::continuous_mode(int lang_id) const
+{
+    switch (lang_id) {
+    case 1: return ui->en_zh_continuous_->isChecked();
+    case 3: return ui->jp_zh_continuous_->isChecked();
+    default: return std::nullopt;
+    }
+}
+
+int Aggregate_form::no_audio_timeout_minutes(int index) const
+{
+    return ui->combo_box_no_audio_timeout_->itemText(index).toInt();
+}

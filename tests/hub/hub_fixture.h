@@ -2,6 +2,7 @@
 // A subtitle strip with its hub, a scripted sound server, its own data folder and a secret store
 // the test controls. Services are out of reach unless the test starts the local service.
 #include "hub/aggregate_form.h"
+#include "hub_access.h"
 #include "offline_services.h"
 #include "platform/fake/audio_fake.h"
 #include "platform/fake/secret_store_fake.h"
@@ -32,7 +33,7 @@ protected:
         w_.reset();
         w_ = std::make_unique<MainWindow>(audio_, dir_.path(), secrets_);
         hub_ = w_->hub();
-        h_ = hub_->ui;
+        h_ = Hub_test_access::ui(hub_);
     }
 
     void show_hub()

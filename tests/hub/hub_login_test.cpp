@@ -77,7 +77,7 @@ TEST_F(Hub_login_test, phone_code_login_fills_the_user_page_and_the_strip)
     EXPECT_EQ(strip_line(), "登录成功, 用户名: 岚音测试, 为岚音vip用户.");
     EXPECT_TRUE(h_->btn_login_->isEnabled());
     EXPECT_EQ(h_->edit_auth_code->text(), "");
-    EXPECT_EQ(h_->btn_show_login_->icon().pixmap(56).toImage(), hub_->logged_in_icon_.pixmap(56).toImage());
+    EXPECT_EQ(h_->btn_show_login_->icon().pixmap(56).toImage(), Hub_test_access::logged_in_icon(hub_).pixmap(56).toImage());
     // The quota follows: 3599 s is 59 whole minutes.
     ASSERT_TRUE(wait_for([&] { return h_->left_audio_quota_->text() == "59分钟"; }, 10000))
         << h_->left_audio_quota_->text().toStdString();
@@ -96,7 +96,7 @@ TEST_F(Hub_login_test, a_stored_login_opens_the_user_page_and_asks_for_the_quota
     EXPECT_TRUE(w_->is_logged_in());
     EXPECT_EQ(h_->user_name_->text(), "岚音测试");
     EXPECT_EQ(page(), Aggregate_form::page_user_info);
-    EXPECT_EQ(h_->btn_show_login_->icon().pixmap(56).toImage(), hub_->logged_in_icon_.pixmap(56).toImage());
+    EXPECT_EQ(h_->btn_show_login_->icon().pixmap(56).toImage(), Hub_test_access::logged_in_icon(hub_).pixmap(56).toImage());
     EXPECT_EQ(count("quota"), 1u);  // nothing asked before anyone looks
     show_hub();
     ASSERT_TRUE(wait_for_route("quota", 2));
@@ -191,7 +191,7 @@ TEST_F(Hub_login_test, logout_empties_the_three_keys_in_the_file_at_once)
     EXPECT_EQ(h_->user_name_->text(), "");
     EXPECT_EQ(h_->left_audio_quota_->text(), "");
     EXPECT_EQ(strip_line(), "");
-    EXPECT_EQ(h_->btn_show_login_->icon().pixmap(56).toImage(), hub_->logged_out_icon_.pixmap(56).toImage());
+    EXPECT_EQ(h_->btn_show_login_->icon().pixmap(56).toImage(), Hub_test_access::logged_out_icon(hub_).pixmap(56).toImage());
 
     start();
     EXPECT_FALSE(w_->is_logged_in());

@@ -42,7 +42,7 @@ TEST_F(Hub_test, builds_the_window_with_its_captions_and_opens_on_the_login_page
     EXPECT_EQ(h_->left_audio_quota_->text(), "");
     EXPECT_FALSE(w_->is_logged_in());
     EXPECT_EQ(h_->btn_show_login_->icon().pixmap(56, QIcon::Normal).toImage(),
-              hub_->logged_out_icon_.pixmap(56, QIcon::Normal).toImage());
+              Hub_test_access::logged_out_icon(hub_).pixmap(56, QIcon::Normal).toImage());
 }
 
 TEST_F(Hub_test, every_page_button_shows_its_page_and_is_the_one_disabled)
@@ -66,10 +66,10 @@ TEST_F(Hub_test, every_page_button_shows_its_page_and_is_the_one_disabled)
         for (QPushButton* b : page_buttons(h_))
             EXPECT_EQ(b->isEnabled(), b != c.button) << b->objectName().toStdString();
     }
-    // A shown user name makes the account button open the user page and ask for the quota.
+    // A logged-in user makes the account button open the user page and ask for the quota.
     QSignalSpy quota_asked(hub_, &Aggregate_form::fetch_quota);
+    hub_->show_logged_in("岚音测试");
     h_->btn_setting_->click();
-    h_->user_name_->setText("岚音测试");
     h_->user_info_page_msg_->setText("old");
     h_->btn_show_login_->click();
     EXPECT_EQ(page(), Aggregate_form::page_user_info);
@@ -81,19 +81,22 @@ TEST_F(Hub_test, need_to_login_brings_the_minimised_hub_up_on_the_right_page)
 {
     struct Case {
         const char* name;
-        QString user_name;
+        bool logged_in;
         int page;
         int quota_requests;
     };
     const Case cases[] = {
-        {"nobody shown", "", Aggregate_form::page_login, 0},
-        {"a user shown", "岚音测试", Aggregate_form::page_user_info, 1},
+        {"logged out", false, Aggregate_form::page_login, 0},
+        {"logged in", true, Aggregate_form::page_user_info, 1},
     };
     for (const Case& c : cases) {
         start();
         show_hub();
+        if (c.logged_in)
+            hub_->show_logged_in("岚音测试");
+        else
+            hub_->show_logged_out();
         h_->btn_page_text_trans_->click();
-        h_->user_name_->setText(c.user_name);
         hub_->setWindowState(hub_->windowState() | Qt::WindowMinimized);
         QSignalSpy quota_asked(hub_, &Aggregate_form::fetch_quota);
 

@@ -22,22 +22,22 @@ const Hub_state defaults = {true, 50, 1, false, false, 1, 25, 1, false};
 
 Hub_state state_of(Aggregate_form* hub)
 {
-    Ui::Aggregate_form* h = hub->ui;
+    Ui::Aggregate_form* h = Hub_test_access::ui(hub);
     return {h->radio_light_background_->isChecked(), h->background_opacity_slider_->value(),
-            hub->show_type_group_->checkedId(), h->en_zh_continuous_->isChecked(), h->jp_zh_continuous_->isChecked(),
-            hub->lang_group_->checkedId(), h->font_size_slider_->value(),
+            Hub_test_access::show_type_group(hub)->checkedId(), h->en_zh_continuous_->isChecked(), h->jp_zh_continuous_->isChecked(),
+            Hub_test_access::lang_group(hub)->checkedId(), h->font_size_slider_->value(),
             h->combo_box_no_audio_timeout_->currentIndex(), h->toggle_sel_trans_->isChecked()};
 }
 
 void set_state(Aggregate_form* hub, const Hub_state& s)
 {
-    Ui::Aggregate_form* h = hub->ui;
+    Ui::Aggregate_form* h = Hub_test_access::ui(hub);
     (s.light ? h->radio_light_background_ : h->radio_dark_background_)->setChecked(true);
     h->background_opacity_slider_->setValue(s.opacity);
-    hub->show_type_group_->button(s.show_type)->setChecked(true);
+    Hub_test_access::show_type_group(hub)->button(s.show_type)->setChecked(true);
     (s.en_zh_continuous ? h->en_zh_continuous_ : h->en_zh_noncontinuous_)->setChecked(true);
     (s.jp_zh_continuous ? h->jp_zh_continuous_ : h->jp_zh_noncontinuous_)->setChecked(true);
-    hub->lang_group_->button(s.lang)->setChecked(true);
+    Hub_test_access::lang_group(hub)->button(s.lang)->setChecked(true);
     h->font_size_slider_->setValue(s.font_size);
     h->combo_box_no_audio_timeout_->setCurrentIndex(s.timeout_index);
     h->toggle_sel_trans_->setChecked(s.select_hook);
@@ -151,7 +151,7 @@ TEST(Hub_without_data_folder, runs_with_the_defaults_and_stores_nothing)
     MainWindow w(std::make_shared<platform::Fake_audio_system>(), QString(),
                  std::make_shared<platform::Fake_secret_store>(true));
     expect_state(w.hub(), defaults, "no data folder");
-    EXPECT_EQ(w.hub()->ui->stackedWidget->currentIndex(), Aggregate_form::page_login);
+    EXPECT_EQ(Hub_test_access::ui(w.hub())->stackedWidget->currentIndex(), Aggregate_form::page_login);
     set_state(w.hub(), {false, 85, 3, true, true, 3, 31, 4, true});
     w.write_settings();
     EXPECT_TRUE(w.settings_path().isEmpty());
