@@ -4,6 +4,10 @@
 #include "audio_worker.h"
 #include "hub/text_trans_page.h"
 #include "hub/web_link.h"
+#include "selection/floating_window.h"
+#include "selection/select_hook.h"
+#include "selection/selection_translate_button.h"
+#include "selection/selection_translate_window.h"
 #include "ui_aggregate_form.h"
 #include "window1.h"
 
@@ -72,10 +76,9 @@ Aggregate_form::Aggregate_form(Audio_worker_thr* worker, MainWindow* subtitle_wi
     logged_in_icon_ = two_state_icon(":/icon/version3/user_head_green.png", ":/icon/version3/user_head_green.png");
     logged_out_icon_ = two_state_icon(":/icon/version3/user_head_gray.png", ":/icon/version3/user_head_green.png");
     init_navigation();
-    // The launcher comes with selection translation; until it is attached its button has
-    // nothing to show.
-    ui->btn_show_floating_win_->hide();
+    init_floating_window();
     init_links();
+    init_for_selection();
     init_for_sub_history();
     init_signals_for_strip();
 
@@ -84,6 +87,12 @@ Aggregate_form::Aggregate_form(Audio_worker_thr* worker, MainWindow* subtitle_wi
 
 Aggregate_form::~Aggregate_form()
 {
+    // Nothing would receive what the hook notices any more.
+    if (Select_hook* hook = Select_hook::instance())
+        hook->uninstall();
+    delete selection_window_;
+    delete selection_button_;
+    delete floating_window_;
     delete ui;
 }
 
@@ -280,13 +289,9 @@ void Aggregate_form::showEvent(QShowEvent* event)
 
 void Aggregate_form::closeEvent(QCloseEvent* event)
 {
-    // Some window of the program stays on screen: the launcher, or the strip while the program
-    // has no launcher.
+    // Some window of the program stays on screen.
     if (!subtitle_window_->isVisible()) {
-        if (floating_window_)
-            show_floating_window();
-        else
-            ui->toggle_subtitle_frame_->setChecked(true);
+        show_floating_window();
         detect_tc_status(1);
     }
     text_trans_page_->stop_dict_reading_in_this_win();

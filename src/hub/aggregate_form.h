@@ -7,6 +7,7 @@
 // navigation, the settings page's own logic, the settings of its groups, the logged-in state, the
 // history and the watch that stops an interpretation nobody can see.
 #include "hub/sub_history_pager.h"
+#include "hub/sub_history_saver.h"
 #include "hub/subtitle_history.h"
 
 #include <QIcon>
@@ -16,6 +17,7 @@
 #include <optional>
 
 class Audio_worker_thr;
+class Floating_window;
 class MainWindow;
 class QAbstractButton;
 class QButtonGroup;
@@ -24,6 +26,8 @@ class QScrollBar;
 class QSettings;
 class QTimer;
 class Hub_test_access;
+class Selection_translate_button;
+class Selection_translate_window;
 class Text_trans_page;
 
 namespace Ui {
@@ -104,9 +108,6 @@ public:
     bool should_auto_scroll_subtitle_bar() const;
     const Date_to_subtitle_info_queue& sub_history() const { return sub_history_; }
 
-    // The floating launcher, created by the selection feature, is handed over here and placed at
-    // the right edge of the strip's screen.
-    void attach_floating_window(QWidget* launcher);
     bool is_floating_window_visible() const;
 
     // The text page (translation, dictionary, pronunciation); the selection feature sends its
@@ -147,9 +148,8 @@ private slots:
     void btn_setting_clicked();
     void btn_instruction_clicked();
     void toggle_floating_window();
-    // The floating launcher's main button (selection feature).
+    // The floating launcher's logo and its menu's subtitle entry.
     void floating_window_btn_xy_clicked();
-    // The floating launcher menu's subtitle entry (selection feature).
     void show_subtitle_win();
     void reset_setting();
     void subtitle_font_size_changed(int value);
@@ -162,6 +162,15 @@ private slots:
     void subtitle_scroll_range_changed(int min, int max);
     void subtitle_scroll_value_changed(int value);
     void save_sub_history();
+    // Selection translation.
+    void toggle_sel_trans(int state);
+    void toggle_sel_trans2();
+    void toggle_sel_trans3(int state);
+    void when_text_selected(const QString& selection, const QPoint& point);
+    void when_mouse_up(const QPoint& point);
+    void start_selection_translate();
+    void activate_text_trans_page();
+    void small_view_link_activated(const QString& link);
 
 protected:
     void showEvent(QShowEvent* event) override;
@@ -177,6 +186,9 @@ private:
     void init_settings_page();
     void init_links();
     void init_for_sub_history();
+    void init_floating_window();
+    void init_for_selection();
+    void hide_selection_translate_button();
     void mark_current_button(QPushButton* own_button);
     void select_page(QPushButton* own_button, int index);
     bool is_tongchuan_page_seen() const;
@@ -198,7 +210,12 @@ private:
     Audio_worker_thr* worker_;
     MainWindow* subtitle_window_;
     QString data_dir_;
-    QWidget* floating_window_ = nullptr;
+    // Parent-less windows of their own, owned here.
+    Floating_window* floating_window_ = nullptr;
+    Selection_translate_button* selection_button_ = nullptr;
+    Selection_translate_window* selection_window_ = nullptr;
+    QTimer* selection_button_timer_ = nullptr;  // hides the button when it is not clicked
+    QString selection_text_;
     Text_trans_page* text_trans_page_ = nullptr;
     QTimer* tc_watch_timer_ = nullptr;
     // Slot language id × 2 + k holds the mode buttons the language selector shows; empty slots
@@ -207,4 +224,5 @@ private:
 
     Date_to_subtitle_info_queue sub_history_;
     Sub_history_pager sub_pager_{sub_history_};
+    Sub_history_saver sub_saver_{sub_history_, data_dir_};
 };

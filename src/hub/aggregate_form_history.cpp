@@ -65,6 +65,7 @@ void Aggregate_form::render_sub_history()
 void Aggregate_form::show_sub_in_history(const QString& text, const QString& trans)
 {
     sub_history_.add(text.toStdString(), trans.toStdString());
+    sub_saver_.changed();
     QScrollBar* bar = sub_bar();
     if (!sub_pager_.sentence_added(bar->value(), bar->minimum(), bar->maximum()))
         return;
@@ -116,5 +117,5 @@ void Aggregate_form::subtitle_scroll_value_changed(int value)
 
 void Aggregate_form::save_sub_history()
 {
-    sub_history_.save_to_jstr_file(data_dir_);
+    sub_saver_.save_now();
 }

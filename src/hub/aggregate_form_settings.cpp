@@ -3,6 +3,7 @@
 #include "hub/aggregate_form.h"
 
 #include "settings_values.h"
+#include "selection/select_hook.h"
 #include "ui_aggregate_form.h"
 
 #include <QButtonGroup>
@@ -132,7 +133,7 @@ void Aggregate_form::read_settings(QSettings& settings)
         settings_int(settings, "no_audio_timeout_index", 1, 0, ui->combo_box_no_audio_timeout_->count() - 1));
     settings.endGroup();
 
-    // The selection hook itself comes with selection translation; the box keeps the choice.
+    // Checking the box installs the selection hook.
     settings.beginGroup("text_trans");
     ui->toggle_sel_trans_->setChecked(settings_bool(settings, "install_select_hook", false));
     settings.endGroup();
@@ -155,10 +156,11 @@ void Aggregate_form::write_settings(QSettings& settings)
     settings.endGroup();
 
     settings.beginGroup("text_trans");
-    settings.setValue("install_select_hook", ui->toggle_sel_trans_->isChecked());
+    const Select_hook* hook = Select_hook::instance();
+    settings.setValue("install_select_hook", hook && hook->is_installed());
     settings.endGroup();
 
-    sub_history_.save_to_jstr_file(data_dir_);
+    save_sub_history();
 }
 
 int Aggregate_form::subtitle_font_size() const

@@ -2,7 +2,8 @@
 // {"text": ..., "trans": ...} in arrival order, written compactly with sorted keys and raw UTF-8.
 #include "hub/subtitle_history.h"
 
-#include <QDir>
+#include "private_files.h"
+
 #include <QFile>
 #include <QFileInfo>
 #include <QSaveFile>
@@ -123,7 +124,7 @@ void Date_to_subtitle_info_queue::save_to_jstr_file(const QString& data_dir) con
     if (data_dir.isEmpty())
         return;
     try {
-        if (!QDir().mkpath(data_dir))
+        if (!make_private_dir(data_dir))
             throw std::runtime_error("cannot create the folder " + data_dir.toStdString());
 
         json root = json::object();
@@ -143,6 +144,9 @@ void Date_to_subtitle_info_queue::save_to_jstr_file(const QString& data_dir) con
         QSaveFile file(sub_history_file_path(data_dir));
         errno = 0;
         if (!file.open(QIODevice::WriteOnly))
+            throw write_error(file);
+        // The sentences are the user's own: the new file is private whatever the old one was.
+        if (!file.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner))
             throw write_error(file);
         // Flushed here because Qt 5's commit() drops an error of its own final flush and would
         // rename a cut-short file over the good one. An uncommitted QSaveFile removes its

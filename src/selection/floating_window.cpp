@@ -27,6 +27,16 @@ Floating_window::~Floating_window()
     delete ui;
 }
 
+void Floating_window::set_selection_translation_icon(bool on)
+{
+    context_menu_->set_selection_translation_icon(on);
+}
+
+void Floating_window::close_context_menu()
+{
+    context_menu_->close();
+}
+
 void Floating_window::show_context_menu()
 {
     context_menu_->move(context_menu_position(frameGeometry(), context_menu_->size(), screen_rect_));

@@ -21,6 +21,9 @@ public:
     void set_screen_rect(const QRect& rect) { screen_rect_ = rect; }
     const QRect& screen_rect() const { return screen_rect_; }
     Context_menu_on_floating_window* context_menu() const { return context_menu_; }
+    // The menu's selection-translation entry shows whether the feature is on.
+    void set_selection_translation_icon(bool on);
+    void close_context_menu();
 
 signals:
     void btn_xy_clicked();

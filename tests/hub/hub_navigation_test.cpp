@@ -262,9 +262,11 @@ TEST_F(Hub_test, closing_the_hub_while_the_strip_is_hidden_keeps_a_window_on_scr
     ASSERT_FALSE(w_->isVisible());
     hub_->close();
     EXPECT_FALSE(hub_->isVisible());
-    // There is no launcher yet, so the strip is the window that stays.
-    EXPECT_TRUE(w_->isVisible());
-    EXPECT_TRUE(h_->toggle_subtitle_frame_->isChecked());
+    // The launcher is the window that stays.
+    EXPECT_TRUE(hub_->is_floating_window_visible());
+    EXPECT_FALSE(w_->isVisible());
+    EXPECT_TRUE(h_->btn_show_floating_win_->isChecked());
+    EXPECT_EQ(h_->btn_show_floating_win_->text(), " 关闭浮窗");
 }
 
 }  // namespace

@@ -79,8 +79,13 @@ TEST_F(Hub_watch_test, a_visible_strip_or_page_starts_no_watch_but_closing_them_
     w_->close();
     EXPECT_FALSE(w_->isVisible());
     EXPECT_FALSE(hub_->is_tc_watch_running());
-    // Closing the hub too: the strip comes back (there is no launcher), so nobody is left unseen.
+    // Closing the hub too: the launcher comes up, and nobody sees the subtitles any more.
     hub_->close();
+    EXPECT_TRUE(hub_->is_floating_window_visible());
+    EXPECT_FALSE(w_->isVisible());
+    EXPECT_TRUE(hub_->is_tc_watch_running());
+    // Bringing the strip back cancels the stop.
+    h_->toggle_subtitle_frame_->setChecked(true);
     EXPECT_TRUE(w_->isVisible());
     EXPECT_FALSE(hub_->is_tc_watch_running());
     // Only a watch that runs out while nothing is seen stops the task.

@@ -12,6 +12,7 @@
 #include <functional>
 #include <string>
 #include <sys/resource.h>
+#include <sys/stat.h>
 #include <vector>
 
 namespace {
@@ -294,6 +295,40 @@ TEST(Sub_history_file, folder_that_cannot_be_created_is_reported)
     const std::string err = GetCapturedStderr();
     EXPECT_EQ(err.rfind(save_error, 0), 0u) << err;
     EXPECT_EQ(read_file(base.path() + "/plain"), "not a folder");
+}
+
+// Transcripts are the user's own: the folder is 0700 and the file 0600, whatever the umask and
+// whatever rights an older version left on them.
+TEST(Sub_history_file, folder_and_file_are_private_to_the_user)
+{
+    struct Case {
+        const char* name;
+        bool existing;  // a folder 0755 and a file 0644 are there already
+    };
+    const Case cases[] = {{"fresh", false}, {"left_open_by_an_older_version", true}};
+    const mode_t old_umask = ::umask(022);
+    for (const Case& c : cases) {
+        QTemporaryDir base;
+        const QString data_dir = base.path() + "/share/lanyin";
+        if (c.existing) {
+            ASSERT_TRUE(QDir().mkpath(data_dir));
+            ASSERT_EQ(::chmod(QFile::encodeName(data_dir).constData(), 0755), 0);
+            write_file(sub_history_file_path(data_dir), "{}");
+            ASSERT_EQ(::chmod(QFile::encodeName(sub_history_file_path(data_dir)).constData(), 0644), 0);
+        }
+        Date_to_subtitle_info_queue q;
+        q.add_on_date("2024-06-01", "私人", "private");
+        q.save_to_jstr_file(data_dir);
+
+        struct stat folder {};
+        struct stat file {};
+        ASSERT_EQ(::stat(QFile::encodeName(data_dir).constData(), &folder), 0) << c.name;
+        ASSERT_EQ(::stat(QFile::encodeName(sub_history_file_path(data_dir)).constData(), &file), 0) << c.name;
+        EXPECT_EQ(folder.st_mode & 07777, 0700u) << c.name;
+        EXPECT_EQ(file.st_mode & 07777, 0600u) << c.name;
+        EXPECT_NE(read_file(sub_history_file_path(data_dir)).find("私人"), std::string::npos) << c.name;
+    }
+    ::umask(old_umask);
 }
 
 }  // namespace
