@@ -8,6 +8,7 @@ cd "$(dirname "$0")/../icon2"
 green='#00B977'
 grey='#8C949E'
 light='#C9CED6'
+dark='#5F6670'  # icons on the launcher's translucent white
 font=/usr/share/fonts/truetype/wqy/wqy-microhei.ttc
 
 draw() {  # draw OUTPUT WIDTHxHEIGHT CANVAS DRAW-ARGS...   (CANVAS: the drawing size, e.g. 256x256)
@@ -37,22 +38,22 @@ draw '截图翻译@2x.png' 64x64 256x256 -fill "$green" \
   -fill "$green" -font "$font" -pointsize 84 -gravity center -annotate +0+0 'A'
 
 # Launcher menu button: a chevron up while closed (the menu opens above), down while open.
-draw '菜单展开2x.png' 48x48 256x256 -fill none -stroke "$grey" -strokewidth 28 \
+draw '菜单展开2x.png' 48x48 256x256 -fill none -stroke "$dark" -strokewidth 28 \
   -draw 'polyline 48,168 128,88 208,168'
 draw '菜单收起2x.png' 48x48 256x256 -fill none -stroke "$green" -strokewidth 28 \
   -draw 'polyline 48,88 128,168 208,88'
 
 # Menu entries. Selection translation: the 译 square, grey while off, green while on.
-draw '划词翻译开关3x.png' 60x60 256x256 -fill "$grey" -draw 'roundrectangle 16,16 240,240 48,48' \
+draw '划词翻译开关3x.png' 60x60 256x256 -fill "$dark" -draw 'roundrectangle 16,16 240,240 48,48' \
   -fill white -font "$font" -pointsize 150 -gravity center -annotate +0+6 '译'
 draw '划词开启3x.png' 60x60 256x256 -fill "$green" -draw 'roundrectangle 16,16 240,240 48,48' \
   -fill white -font "$font" -pointsize 150 -gravity center -annotate +0+6 '译'
 # Subtitles: a screen with two text lines.
-draw '同传字幕3x.png' 60x60 256x256 -fill none -stroke "$grey" -strokewidth 18 \
-  -draw 'roundrectangle 20,40 236,216 30,30' -stroke none -fill "$grey" \
+draw '同传字幕3x.png' 60x60 256x256 -fill none -stroke "$dark" -strokewidth 18 \
+  -draw 'roundrectangle 20,40 236,216 30,30' -stroke none -fill "$dark" \
   -draw 'roundrectangle 60,128 196,148 10,10' -draw 'roundrectangle 84,168 172,188 10,10'
 # Close the launcher: a grey ring with a cross.
-draw '关闭浮窗3x.png' 60x60 256x256 -fill none -stroke "$grey" -strokewidth 18 -draw 'circle 128,128 128,22' \
+draw '关闭浮窗3x.png' 60x60 256x256 -fill none -stroke "$dark" -strokewidth 18 -draw 'circle 128,128 128,22' \
   -draw 'line 90,90 166,166' -draw 'line 166,90 90,166'
 
 # Read aloud: a speaker with sound waves, grey while idle and green while it plays.

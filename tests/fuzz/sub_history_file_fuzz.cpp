@@ -1,6 +1,8 @@
 // The history file loader on any file, and everything the hub then does with the history: every
-// page and its HTML, a new sentence, a save and a reload. What a save writes must load to the
-// same history and save to the same bytes again.
+// page and its HTML, finding, the exports, a new sentence, a save and a reload. What a save writes
+// must load to the same history and save to the same bytes again. No export has a carriage
+// return, a run of blank lines or an empty cue.
+#include "hub/history_export.h"
 #include "hub/sub_history_html.h"
 #include "hub/subtitle_history.h"
 
@@ -8,6 +10,7 @@
 #include <QDir>
 #include <QFile>
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdlib>
 #include <deque>
@@ -76,6 +79,27 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     }
     if (lines != history.total())
         std::abort();
+
+    // Finding shows each sentence at most once, under a date line.
+    const std::deque<Subtitle_info> found = history.find("a");
+    if (!found.empty() && !found.front().is_date_line)
+        std::abort();
+    if (std::count_if(found.begin(), found.end(), [](const Subtitle_info& i) { return !i.is_date_line; }) >
+        static_cast<long>(history.total()))
+        std::abort();
+
+    for (const Export_format format : {Export_format::plain_text, Export_format::srt}) {
+        for (const Export_content content :
+             {Export_content::bilingual, Export_content::source_only, Export_content::translation_only}) {
+            const History_export out = export_history(history.days(), "0000", "9999", content, format);
+            if (out.bytes.find('\r') != std::string::npos || out.bytes.find("\n\n\n") != std::string::npos)
+                std::abort();
+            if (out.sentences == 0 && !out.bytes.empty())
+                std::abort();
+            if (format == Export_format::srt && out.bytes.find(",000\n\n") != std::string::npos)
+                std::abort();
+        }
+    }
 
     history.add("新的一句。", "A new sentence.");
     history.save_to_jstr_file(folder);

@@ -6,8 +6,8 @@
 #include "wait_for.h"
 
 #include <QFile>
+#include <QRegularExpression>
 #include <QScrollBar>
-#include <QTcpServer>
 #include <boost/asio/post.hpp>
 #include <jwt/jwt.hpp>
 
@@ -96,11 +96,7 @@ TEST_F(Hub_history_test, pages_and_the_history_again_after_a_restart)
 
 TEST_F(Hub_history_test, the_newest_page_says_it_is_recognising_while_a_task_runs)
 {
-    // An interpretation service that accepts and never answers keeps the task running.
-    QTcpServer silent_service;
-    ASSERT_TRUE(silent_service.listen(QHostAddress::LocalHost));
-    global::interpreter_host = "127.0.0.1";
-    global::interpreter_port = std::to_string(silent_service.serverPort());
+    use_silent_interpreter();
     start();
     open_interpretation_page();
     finish_sentences(0, 60);
@@ -136,7 +132,9 @@ TEST_F(Hub_history_test, each_finished_task_saves_the_history)
     QFile f(file);
     ASSERT_TRUE(f.open(QIODevice::ReadOnly));
     const QByteArray json = f.readAll();
-    EXPECT_TRUE(json.contains("\"text\":\"sentence 1\",\"trans\":\"译文 1\"")) << json.toStdString();
+    // With the local time the sentence was finished.
+    const QRegularExpression entry("\"text\":\"sentence 1\",\"time\":\"\\d\\d:\\d\\d:\\d\\d\",\"trans\":\"译文 1\"");
+    EXPECT_TRUE(entry.match(QString::fromUtf8(json)).hasMatch()) << json.toStdString();
 }
 
 // A long task does not keep its sentences only in memory: they are in the file while it runs.
@@ -167,7 +165,10 @@ TEST_F(Hub_history_test, a_running_task_writes_its_sentences_to_the_file)
         return text;
     };
     ASSERT_TRUE(wait_for([&] { return on_disk().contains("Second."); }, 15000)) << on_disk().toStdString();
-    EXPECT_TRUE(on_disk().contains("\"text\":\"第一句。\",\"trans\":\"First.\""));
+    EXPECT_TRUE(QRegularExpression("\"text\":\"第一句。\",\"time\":\"\\d\\d:\\d\\d:\\d\\d\",\"trans\":\"First.\"")
+                    .match(QString::fromUtf8(on_disk()))
+                    .hasMatch())
+        << on_disk().toStdString();
     EXPECT_TRUE(w_->is_task_running());
     EXPECT_TRUE(w_->worker().is_task_running());
     w_->ui->toggle_btn->click();

@@ -107,13 +107,18 @@ bool Stream_rig::break_started_task()
     return wait_for([&] { return !task->running(); }, 1000);
 }
 
-std::vector<nlohmann::json> Stream_rig::handshakes() const
+std::vector<nlohmann::json> interpretation_handshakes(const Local_service& service)
 {
     std::vector<nlohmann::json> out;
     for (const auto& r : service.records())
         if (r.value("route", "") == "interpretation" && r.contains("method"))
             out.push_back(r);
     return out;
+}
+
+std::vector<nlohmann::json> Stream_rig::handshakes() const
+{
+    return interpretation_handshakes(service);
 }
 
 std::vector<nlohmann::json> Stream_rig::events(const std::string& event, int connection) const

@@ -27,6 +27,9 @@ nlohmann::json demo_scenario();
 // before it; every sample has the value `level` (0 is silence).
 void feed_audio(platform::Fake_audio_system& audio, int ms, std::int16_t level = 3000);
 
+// The interpretation handshake requests the service has recorded, in arrival order.
+std::vector<nlohmann::json> interpretation_handshakes(const Local_service& service);
+
 class Stream_rig {
 public:
     explicit Stream_rig(Local_service::Options options);

@@ -18,6 +18,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QSettings>
 #include <QStandardPaths>
 #include <QTemporaryDir>
@@ -231,8 +232,10 @@ TEST_F(Signal_shutdown, sigterm_during_a_task_saves_everything_and_exits_with_st
     QFile history(sub_history_file_path(data));
     ASSERT_TRUE(history.open(QIODevice::ReadOnly));
     const QByteArray json = history.readAll();
-    EXPECT_TRUE(json.contains("{\"text\":\"第一句。\",\"trans\":\"First.\"},{\"text\":\"第二句。\",\"trans\":\"Second.\"}"))
-        << json.toStdString();
+    // Both sentences, each with the local time it was finished.
+    const QRegularExpression both("\\{\"text\":\"第一句。\",\"time\":\"\\d\\d:\\d\\d:\\d\\d\",\"trans\":\"First.\"\\},"
+                                  "\\{\"text\":\"第二句。\",\"time\":\"\\d\\d:\\d\\d:\\d\\d\",\"trans\":\"Second.\"\\}");
+    EXPECT_TRUE(both.match(QString::fromUtf8(json)).hasMatch()) << json.toStdString();
 
     EXPECT_EQ(mode_of(data), 0700u);
     EXPECT_EQ(mode_of(log.fileName()), 0600u);
