@@ -8,8 +8,9 @@
 #include "worker/account_requests.h"
 #include "worker/housekeeping.h"
 #include "worker/interpretation_task.h"
+#include "worker/pronunciation.h"
+#include "worker/text_translation.h"
 
-#include <QFile>
 #include <QSettings>
 #include <boost/asio/executor_work_guard.hpp>
 #include <boost/asio/post.hpp>
@@ -26,7 +27,9 @@ Audio_worker_thr::Audio_worker_thr(std::shared_ptr<platform::Audio_system> audio
                                                    g_conf_login_target_send_sms_code,
                                                    g_conf_login_target_login_by_code)),
       housekeeping_(std::make_unique<Housekeeping>(ioc_, *account_)),
-      account_requests_(std::make_unique<Account_requests>(ioc_, *account_, *housekeeping_))
+      account_requests_(std::make_unique<Account_requests>(ioc_, *account_, *housekeeping_)),
+      text_translation_(std::make_unique<Text_translation>(ioc_, *account_)),
+      pronunciation_(std::make_unique<Pronunciation>(ioc_))
 {
     // The owned objects' signals are the worker's, emitted on the worker thread.
     const auto direct = Qt::DirectConnection;
@@ -38,6 +41,13 @@ Audio_worker_thr::Audio_worker_thr(std::shared_ptr<platform::Audio_system> audio
     connect(account_requests_.get(), &Account_requests::set_quota_msg, this, &Audio_worker_thr::set_quota_msg,
             direct);
     connect(housekeeping_.get(), &Housekeeping::show_updating, this, &Audio_worker_thr::show_updating, direct);
+    connect(text_translation_.get(), &Text_translation::when_translate_text_return, this,
+            &Audio_worker_thr::when_translate_text_return, direct);
+    connect(text_translation_.get(), &Text_translation::need_to_login, this, &Audio_worker_thr::need_to_login, direct);
+    connect(text_translation_.get(), &Text_translation::enable_combo_transtype, this,
+            &Audio_worker_thr::enable_combo_transtype, direct);
+    connect(pronunciation_.get(), &Pronunciation::dict_audio_downloaded, this, &Audio_worker_thr::dict_audio_downloaded,
+            direct);
 
     qRegisterMetaType<QList<QString>>("QList<QString>");
 }
@@ -76,10 +86,28 @@ void Audio_worker_thr::run()
 
 void Audio_worker_thr::load_data()
 {
-    QFile file("://citiao.bloom");
-    if (!file.open(QIODevice::ReadOnly) || file.size() == 0)
-        return;
-    // The dictionary-entry filter is loaded here once it is part of the resources.
+    text_translation_->load_data();
+}
+
+void Audio_worker_thr::spawn_translate_text(const QString& text, const std::string& trans_type, int text_source)
+{
+    text_translation_->spawn_translate_text(text, trans_type, text_source);
+}
+
+void Audio_worker_thr::get_trans_result(QString& translation, Dict_request_status& status, nlohmann::json& dict,
+                                        std::string& extra)
+{
+    text_translation_->get_trans_result(translation, status, dict, extra);
+}
+
+void Audio_worker_thr::spawn_request_audio_for_text(const std::string& text, unsigned long request_number)
+{
+    pronunciation_->spawn_request_audio_for_text(text, request_number);
+}
+
+void Audio_worker_thr::get_dict_audio_for_text(QByteArray& out)
+{
+    pronunciation_->get_dict_audio_for_text(out);
 }
 
 bool Audio_worker_thr::is_task_running() const

@@ -4,8 +4,9 @@
 // GUI thread (they only schedule work) and get results back through the signals.
 //
 // The work itself lives in objects the worker owns, each in its own files under worker/: the
-// running interpretation task, the account's requests and the housekeeping requests. Their
-// signals are the worker's.
+// running interpretation task, the account's requests, the housekeeping requests, the text
+// translation with the dictionary and the pronunciation audio. Their signals are the worker's.
+#include "dict/dict_request_status.h"
 #include "jwt_authorization.h"
 
 #include <QList>
@@ -14,11 +15,14 @@
 #include <atomic>
 #include <boost/asio/io_context.hpp>
 #include <memory>
+#include <nlohmann/json_fwd.hpp>
 #include <string>
 
 class Account_requests;
 class Housekeeping;
 class Interpretation_task;
+class Pronunciation;
+class Text_translation;
 class QSettings;
 namespace platform {
 class Audio_system;
@@ -47,6 +51,14 @@ public:
     // Housekeeping (GUI or worker thread).
     void spawn_mark_dau();
     void spawn_check_update_info();
+
+    // Text translation with the dictionary (GUI thread).
+    void spawn_translate_text(const QString& text, const std::string& trans_type, int text_source);
+    void get_trans_result(QString& translation, Dict_request_status& status, nlohmann::json& dict, std::string& extra);
+    // Pronunciation audio (GUI thread): `request_number` grows with every request; only the
+    // newest is served.
+    void spawn_request_audio_for_text(const std::string& text, unsigned long request_number);
+    void get_dict_audio_for_text(QByteArray& out);
 
     void read_settings(QSettings& settings);
     void write_settings(QSettings& settings);
@@ -83,14 +95,11 @@ signals:
     void when_image_trans_return(bool ok, const QByteArray& err);
     // Not emitted yet: the re-translation of recognised image text will.
     void when_translate_text_for_image_return(bool ok, const QByteArray& err_bytes);
-    // Not emitted yet: the text translation will.
     void when_translate_text_return(bool ok, int text_source, const QByteArray& err_bytes);
-    // Not emitted yet: forwarded from the pronunciation object once the worker owns it.
     void dict_audio_downloaded(unsigned long audio_start_timestamp);
-    // Not emitted yet: the text and image translations will, when they find no valid login.
+    // The text translation (and the image translation) found no valid login.
     void need_to_login();
     void show_sub_in_history(const QString& text, const QString& trans);
-    // Not emitted yet: the text translation will.
     void enable_combo_transtype();
 
 protected:
@@ -104,6 +113,8 @@ private:
     std::unique_ptr<Jwt_authorization> account_;
     std::unique_ptr<Housekeeping> housekeeping_;
     std::unique_ptr<Account_requests> account_requests_;
+    std::unique_ptr<Text_translation> text_translation_;
+    std::unique_ptr<Pronunciation> pronunciation_;
     // The current or last task; only the GUI thread replaces it. Its coroutines hold it too.
     std::shared_ptr<Interpretation_task> task_;
 };
