@@ -36,6 +36,7 @@ MainWindow::MainWindow(std::shared_ptr<platform::Audio_system> audio, const QStr
 {
     init_resources();
     ui->setupUi(this);
+    init_lines_layout();
 
     // The translucent colour is painted by this panel, under everything else, so that the
     // labels and the menu can stay fully transparent.
@@ -113,9 +114,11 @@ MainWindow::MainWindow(std::shared_ptr<platform::Audio_system> audio, const QStr
     code_timer_ = new QTimer(this);
     connect(code_timer_, &QTimer::timeout, this, &MainWindow::update_btn_get_auth_code);
 
-    QFont font = ui->subtitle_label->font();
-    font.setPointSize(hub_->subtitle_font_size());
-    ui->subtitle_label->setFont(font);
+    // The greeting too is in the chosen size.
+    set_label_point_size(hub_->subtitle_font_size());
+    arrange_lines();
+    // Docked again now that its height is known.
+    place_on_screen();
 }
 
 MainWindow::~MainWindow()
@@ -143,9 +146,6 @@ void MainWindow::place_on_screen()
     const QRect r = strip_geometry(screen_rect_, size());
     resize(r.width(), r.height());
     move(r.topLeft());
-    base_height_ = height();
-    source_min_height_ = 100;
-    trans_min_height_ = 50;
 }
 
 void MainWindow::set_menu_visibility(bool show)

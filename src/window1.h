@@ -16,6 +16,7 @@
 
 class Aggregate_form;
 class QSettings;
+class QSpacerItem;
 class QTimer;
 class QWidget;
 class Web_login;
@@ -105,7 +106,9 @@ protected:
 
 private:
     void place_on_screen();
-    void shrink_to_fit();
+    void init_lines_layout();
+    // Sizes the two lines to their text and the strip to the font size and show type.
+    void arrange_lines();
     void set_label_point_size(int size);
     std::string get_lang() const;
     void toggle_icon_to_start();
@@ -129,9 +132,9 @@ private:
     bool drag_allowed_ = false;
     bool task_running_ = false;
     bool menu_visible_ = true;
-    int base_height_ = 180;
-    int source_min_height_ = 100;
-    int trans_min_height_ = 50;
+    QSpacerItem* top_gap_ = nullptr;
+    QSpacerItem* middle_gap_ = nullptr;
+    QSpacerItem* bottom_gap_ = nullptr;
     QRect screen_rect_;
     std::string mode_;
 };

@@ -4,14 +4,39 @@
 #include "hub/aggregate_form.h"
 #include "ui_subtitle_window.h"
 
+#include <QBoxLayout>
+#include <QFontMetrics>
 #include <QIcon>
-#include <QLayout>
+#include <QSpacerItem>
+#include <QStringList>
 #include <algorithm>
 
 namespace {
 const char* const greeting = "岚音同传为您服务";
-// Messages are set smaller than subtitles; the next subtitle restores the chosen size.
-constexpr int message_point_size = 15;
+// A line of each script the strip shows: with fallback fonts, Chinese and Latin text can lie
+// on lines of different heights, and the reserved room must hold the taller.
+const char* const probe_line = "岚音Ag";
+
+// The room a subtitle line needs around its text, as QLabel reckons it for plain text that is
+// aligned left and centred vertically.
+QSize label_extra(const QLabel* label)
+{
+    const QMargins cm = label->contentsMargins();
+    const int margins = 2 * label->margin();
+    return QSize(margins + std::max(label->indent(), 0) + cm.left() + cm.right(), margins + cm.top() + cm.bottom());
+}
+
+// Height of `label` holding `lines` lines of text when it is `width` wide.
+int label_height_for_lines(const QLabel* label, int width, int lines)
+{
+    const QSize extra = label_extra(label);
+    QStringList text;
+    for (int i = 0; i < lines; ++i)
+        text << probe_line;
+    const QRect bounds(0, 0, std::max(width - extra.width(), 1), 100000);
+    return QFontMetrics(label->font()).boundingRect(bounds, Qt::TextWordWrap, text.join('\n')).height() +
+           extra.height();
+}
 }  // namespace
 
 void MainWindow::set_label_point_size(int size)
@@ -23,18 +48,79 @@ void MainWindow::set_label_point_size(int size)
     }
 }
 
-void MainWindow::shrink_to_fit()
+void MainWindow::init_lines_layout()
 {
-    // The form's own minimum height (100) is less than the menu and two lines need, so a plain
-    // resize to a tiny height would squeeze the lines over each other. The lines' layout says
-    // what they need at this width, wrapped text included.
-    QLayout* lines = layout();
-    lines->activate();
-    int needed = lines->totalMinimumSize().height();
-    if (lines->hasHeightForWidth())
-        needed = std::max(needed, lines->totalHeightForWidth(width()));
-    resize(width(), 1000);
-    resize(width(), needed);
+    // Room above, between and below the lines; arrange_lines() sizes it. The menu keeps its
+    // own height, each line gets exactly what its text needs, and the rest goes to the gaps in
+    // equal parts.
+    auto* box = static_cast<QBoxLayout*>(layout());
+    ui->menu_widget_->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
+    top_gap_ = new QSpacerItem(0, 0, QSizePolicy::Minimum, QSizePolicy::Expanding);
+    middle_gap_ = new QSpacerItem(0, 0, QSizePolicy::Minimum, QSizePolicy::Expanding);
+    bottom_gap_ = new QSpacerItem(0, 0, QSizePolicy::Minimum, QSizePolicy::Expanding);
+    box->insertSpacerItem(box->indexOf(ui->subtitle_label), top_gap_);
+    box->insertSpacerItem(box->indexOf(ui->subtitle_label_trans), middle_gap_);
+    box->addSpacerItem(bottom_gap_);
+    for (QSpacerItem* gap : {top_gap_, middle_gap_, bottom_gap_})
+        box->setStretch(box->indexOf(gap), 1);
+    for (QLabel* label : {ui->subtitle_label, ui->subtitle_label_trans}) {
+        label->setMinimumHeight(0);
+        label->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
+        // Each line is exactly as high as its text, so the vertical alignment only decides
+        // whether the label's indent is also put above the text (it is, for top alignment), which
+        // would make the gaps uneven.
+        label->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+    }
+}
+
+void MainWindow::arrange_lines()
+{
+    // The strip's height follows the font size and the show type only: it reserves three lines
+    // for both languages (one of them may wrap to a second line) and two for one language. Only
+    // text longer than that makes it grow.
+    ensurePolished();
+    const int w = width();
+    const int min_gap = label_height_for_lines(ui->subtitle_label, w, 1) / 4;
+
+    int content = 0;
+    int filled = 0;
+    int shown = 0;
+    for (QLabel* label : {ui->subtitle_label, ui->subtitle_label_trans}) {
+        if (!label->isVisibleTo(this))
+            continue;
+        ++shown;
+        // A label's height for a width never falls below its minimum: the fixed height of the
+        // previous text is undone first.
+        label->setMinimumHeight(0);
+        label->setMaximumHeight(QWIDGETSIZE_MAX);
+        const int h = label->text().isEmpty() ? 0 : label->heightForWidth(w);
+        label->setFixedHeight(h);
+        content += h;
+        if (h > 0)
+            ++filled;
+    }
+    // One line of text is centred; two get the same gap above, between and below them.
+    const bool two = filled == 2;
+    middle_gap_->changeSize(0, two ? min_gap : 0, QSizePolicy::Minimum,
+                            two ? QSizePolicy::Expanding : QSizePolicy::Fixed);
+    for (QSpacerItem* gap : {top_gap_, bottom_gap_})
+        gap->changeSize(0, min_gap, QSizePolicy::Minimum, QSizePolicy::Expanding);
+
+    const int reserved =
+        shown == 2 ? label_height_for_lines(ui->subtitle_label, w, 2) +
+                         label_height_for_lines(ui->subtitle_label_trans, w, 1) + 3 * min_gap
+                   : label_height_for_lines(ui->subtitle_label, w, 2) + 2 * min_gap;
+    const int lines_area = std::max(reserved, content + (two ? 3 : 2) * min_gap);
+    layout()->invalidate();
+    // A strip on the screen grows and shrinks upwards: docked above the bottom edge, a larger
+    // font must not push its lower line off the screen.
+    const int bottom = geometry().bottom();
+    resize(w, ui->menu_widget_->sizeHint().height() + lines_area);
+    if (isVisible() && height() != bottom - y() + 1)
+        move(x(), std::max(screen_rect_.top(), bottom - height() + 1));
+    // Laid out now rather than at the next turn of the event loop: with an unchanged height no
+    // resize would trigger it.
+    layout()->activate();
 }
 
 void MainWindow::show_subtitle(QList<QString> subtitle_pair)
@@ -51,7 +137,7 @@ void MainWindow::show_subtitle(QList<QString> subtitle_pair)
     const int size = hub_->subtitle_font_size();
     if (size != ui->subtitle_label->font().pointSize())
         set_label_point_size(size);
-    shrink_to_fit();
+    arrange_lines();
     hub_->declare_tc_status();
 }
 
@@ -65,9 +151,7 @@ void MainWindow::show_msg(const QString& msg)
         ui->subtitle_label_trans->setText(msg);
         ui->subtitle_label->clear();
     }
-    if (ui->subtitle_label->font().pointSize() > message_point_size)
-        set_label_point_size(message_point_size);
-    shrink_to_fit();
+    arrange_lines();
 }
 
 void MainWindow::change_subtitle_font_size(int)
@@ -92,26 +176,11 @@ void MainWindow::toggle_subtitle_show_type(int id, bool checked)
         ui->subtitle_label_trans->clear();
     }
 
-    int h = base_height_;
-    switch (id) {
-    case 1:
-        ui->subtitle_label->setVisible(true);
-        ui->subtitle_label_trans->setVisible(true);
-        break;
-    case 2:
-        ui->subtitle_label->setVisible(true);
-        ui->subtitle_label_trans->setVisible(false);
-        h = base_height_ - trans_min_height_;
-        break;
-    case 3:
-        ui->subtitle_label->setVisible(false);
-        ui->subtitle_label_trans->setVisible(true);
-        h = base_height_ - source_min_height_;
-        break;
-    default:
+    if (id < 1 || id > 3)
         return;
-    }
-    resize(width(), h);
+    ui->subtitle_label->setVisible(id != 3);
+    ui->subtitle_label_trans->setVisible(id != 2);
+    arrange_lines();
 }
 
 void MainWindow::change_background_opacity(int value)
@@ -131,8 +200,20 @@ void MainWindow::change_background_opacity(int value)
                        static_cast<QWidget*>(ui->label_sound_src_)})
         w->setStyleSheet(transparent_parts);
 
-    const QString combo = light ? "color: rgb(0, 0, 0); background-color: rgba(255,255,255,20%)"
-                                : "color: rgb(255, 255, 255); background-color: rgba(0,0,0,20%)";
+    // While a task runs the selectors are disabled: faded text and arrow on a grey ground, so they
+    // do not look as if they could still be changed. The arrow is ours in both states: the
+    // style's own stays dark when its selector is disabled.
+    const QString combo =
+        light ? "QComboBox { color: rgb(0, 0, 0); background-color: rgba(255,255,255,20%) } "
+                "QComboBox:disabled { color: rgba(0,0,0,35%); background-color: rgba(128,128,128,35%) } "
+                "QComboBox::drop-down { border: none; width: 18px } "
+                "QComboBox::down-arrow { image: url(:/icon/combo-arrow.png) } "
+                "QComboBox::down-arrow:disabled { image: url(:/icon/combo-arrow-disabled.png) }"
+              : "QComboBox { color: rgb(255, 255, 255); background-color: rgba(0,0,0,20%) } "
+                "QComboBox:disabled { color: rgba(255,255,255,35%); background-color: rgba(128,128,128,35%) } "
+                "QComboBox::drop-down { border: none; width: 18px } "
+                "QComboBox::down-arrow { image: url(:/icon/combo-arrow-white.png) } "
+                "QComboBox::down-arrow:disabled { image: url(:/icon/combo-arrow-disabled-white.png) }";
     ui->lang_combo_->setStyleSheet(combo);
     ui->sound_src_->setStyleSheet(combo);
 

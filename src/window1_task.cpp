@@ -47,11 +47,6 @@ void MainWindow::toggle_btn_clicked()
         return;
     }
 
-    // Chinese comes in shorter lines than its translation.
-    const bool chinese_source = find_mode(mode_)->source == Source_language::zh;
-    ui->subtitle_label->setMinimumSize(1000, chinese_source ? 50 : 100);
-    ui->subtitle_label_trans->setMinimumSize(1000, chinese_source ? 100 : 50);
-
     worker_.trans_type = mode_;
     worker_.use_system_audio = ui->sound_src_->currentIndex() == 1;
     worker_.skip_trans = hub_->show_type() == 2;

@@ -58,7 +58,8 @@ TEST_F(Strip_test, is_placed_on_the_available_area_of_its_screen)
     if (!have_display())
         GTEST_SKIP() << "needs a real screen (DISPLAY)";
     const QRect available = QGuiApplication::primaryScreen()->availableGeometry();
-    const QRect expected = strip_geometry(available, QSize(1800, 180));
+    // Its height follows the font size and the show type.
+    const QRect expected = strip_geometry(available, QSize(1800, w_->height()));
     EXPECT_EQ(w_->geometry(), expected);
     EXPECT_EQ(w_->get_screen_rect(), available);
 
@@ -90,18 +91,13 @@ TEST_F(Strip_test, shows_pairs_of_any_length)
     }
 }
 
-TEST_F(Strip_test, messages_use_the_visible_line_in_a_smaller_font)
+TEST_F(Strip_test, messages_use_the_visible_line_in_the_chosen_font_size)
 {
     show_window();
     w_->show_subtitle({"source", "译文"});
     w_->show_msg("已开始录音");
     EXPECT_EQ(source_line(), "已开始录音");
     EXPECT_EQ(trans_line(), "");
-    EXPECT_EQ(point_size(w_.get(), "subtitle_label"), 15);
-    EXPECT_EQ(point_size(w_.get(), "subtitle_label_trans"), 15);
-
-    // The next subtitle is back at the chosen size.
-    w_->show_subtitle({"source", "译文"});
     EXPECT_EQ(point_size(w_.get(), "subtitle_label"), 25);
     EXPECT_EQ(point_size(w_.get(), "subtitle_label_trans"), 25);
 
@@ -125,26 +121,34 @@ TEST_F(Strip_test, a_message_while_the_strip_is_hidden_is_kept_for_later)
 TEST_F(Strip_test, show_types_choose_the_lines_and_the_height)
 {
     show_window();
-    const int base = w_->height();
+    const int both = w_->height();
     auto* source = child<QLabel>(w_.get(), "subtitle_label");
     auto* trans = child<QLabel>(w_.get(), "subtitle_label_trans");
 
     struct Case {
         const char* radio;
         bool source_visible, trans_visible;
-        int height;
     };
     const Case cases[] = {
-        {"radio_show_text_", true, false, base - 50},
-        // Below the form's minimum height of 100 the window system keeps 100.
-        {"radio_show_trans_", false, true, std::max(base - 100, 100)},
-        {"radio_show_text_trans_", true, true, base},
+        {"radio_show_text_", true, false},
+        {"radio_show_trans_", false, true},
+        {"radio_show_text_trans_", true, true},
     };
+    int one_language = 0;
     for (const auto& c : cases) {
         child<QRadioButton>(hub(), c.radio)->setChecked(true);
         EXPECT_EQ(source->isVisible(), c.source_visible) << c.radio;
         EXPECT_EQ(trans->isVisible(), c.trans_visible) << c.radio;
-        EXPECT_EQ(w_->height(), c.height) << c.radio;
+        if (c.source_visible && c.trans_visible) {
+            EXPECT_EQ(w_->height(), both) << c.radio;
+            continue;
+        }
+        // One language needs less room than two, and either one the same.
+        EXPECT_LT(w_->height(), both) << c.radio;
+        if (one_language) {
+            EXPECT_EQ(w_->height(), one_language) << c.radio;
+        }
+        one_language = w_->height();
     }
 }
 
@@ -207,7 +211,11 @@ TEST_F(Strip_test, background_and_text_follow_opacity_and_brightness)
               "*{ color: rgb(0, 0, 0); background-color: rgba(0,0,0,0%) } "
               "QPushButton{ background-color: transparent; border: none; }");
     EXPECT_EQ(child<QWidget>(w_.get(), "lang_combo_")->styleSheet(),
-              "color: rgb(0, 0, 0); background-color: rgba(255,255,255,20%)");
+              "QComboBox { color: rgb(0, 0, 0); background-color: rgba(255,255,255,20%) } "
+              "QComboBox:disabled { color: rgba(0,0,0,35%); background-color: rgba(128,128,128,35%) } "
+              "QComboBox::drop-down { border: none; width: 18px } "
+              "QComboBox::down-arrow { image: url(:/icon/combo-arrow.png) } "
+              "QComboBox::down-arrow:disabled { image: url(:/icon/combo-arrow-disabled.png) }");
     EXPECT_EQ(child<QWidget>(w_.get(), "toggle_btn")->styleSheet(),
               "background-color: transparent; border: none;color: rgb(0, 0, 0);");
     EXPECT_EQ(child<QWidget>(w_.get(), "label")->styleSheet(),
@@ -225,7 +233,11 @@ TEST_F(Strip_test, background_and_text_follow_opacity_and_brightness)
             << name;
     for (const char* name : {"lang_combo_", "sound_src_"})
         EXPECT_EQ(child<QWidget>(w_.get(), name)->styleSheet(),
-                  "color: rgb(255, 255, 255); background-color: rgba(0,0,0,20%)")
+                  "QComboBox { color: rgb(255, 255, 255); background-color: rgba(0,0,0,20%) } "
+                  "QComboBox:disabled { color: rgba(255,255,255,35%); background-color: rgba(128,128,128,35%) } "
+                  "QComboBox::drop-down { border: none; width: 18px } "
+                  "QComboBox::down-arrow { image: url(:/icon/combo-arrow-white.png) } "
+                  "QComboBox::down-arrow:disabled { image: url(:/icon/combo-arrow-disabled-white.png) }")
             << name;
     EXPECT_EQ(child<QWidget>(w_.get(), "toggle_btn")->styleSheet(),
               "background-color: transparent; border: none;color: rgb(255, 255, 255);");

@@ -102,15 +102,14 @@ TEST_F(Strip_task_test, the_task_gets_the_mode_source_and_show_type_of_the_selec
         const char* show_type_radio;
         std::string mode;
         bool system_audio, skip_trans;
-        int source_min_height, trans_min_height;
     };
     const Case cases[] = {
-        {0, "en_zh_continuous_", 0, "radio_show_text_trans_", "zh2en", false, false, 50, 100},
-        {1, "en_zh_noncontinuous_", 1, "radio_show_text_", "en2zh-q", true, true, 100, 50},
-        {1, "en_zh_continuous_", 0, "radio_show_text_trans_", "en2zh-c", false, false, 100, 50},
-        {2, "jp_zh_continuous_", 1, "radio_show_trans_", "zh2ja", true, false, 50, 100},
-        {3, "jp_zh_noncontinuous_", 0, "radio_show_text_trans_", "ja2zh-q", false, false, 100, 50},
-        {3, "jp_zh_continuous_", 0, "radio_show_text_trans_", "ja2zh-c", false, false, 100, 50},
+        {0, "en_zh_continuous_", 0, "radio_show_text_trans_", "zh2en", false, false},
+        {1, "en_zh_noncontinuous_", 1, "radio_show_text_", "en2zh-q", true, true},
+        {1, "en_zh_continuous_", 0, "radio_show_text_trans_", "en2zh-c", false, false},
+        {2, "jp_zh_continuous_", 1, "radio_show_trans_", "zh2ja", true, false},
+        {3, "jp_zh_noncontinuous_", 0, "radio_show_text_trans_", "ja2zh-q", false, false},
+        {3, "jp_zh_continuous_", 0, "radio_show_text_trans_", "ja2zh-c", false, false},
     };
     log_in();
     for (const auto& c : cases) {
@@ -124,8 +123,6 @@ TEST_F(Strip_task_test, the_task_gets_the_mode_source_and_show_type_of_the_selec
         EXPECT_EQ(w_->worker().use_system_audio, c.system_audio) << c.mode;
         EXPECT_EQ(audio_->last_request_was_render(), c.system_audio) << c.mode;
         EXPECT_EQ(w_->worker().skip_trans, c.skip_trans) << c.mode;
-        EXPECT_EQ(child<QLabel>(w_.get(), "subtitle_label")->minimumHeight(), c.source_min_height) << c.mode;
-        EXPECT_EQ(child<QLabel>(w_.get(), "subtitle_label_trans")->minimumHeight(), c.trans_min_height) << c.mode;
         click_start();
         ASSERT_FALSE(w_->is_task_running()) << c.mode;
         ASSERT_TRUE(wait_for([&] { return !w_->worker().is_task_running(); }));
