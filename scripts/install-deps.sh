@@ -23,6 +23,8 @@ PACKAGES=(
   # tests: virtual X server, sound server, speech clips
   xvfb xauth xdotool xsel xclip x11-utils imagemagick
   pulseaudio pulseaudio-utils sox openssl
+  # the dictionary-entry filter is built from the English headword list
+  wamerican
   # the local service: speech for the text-to-speech stream, encoded as MP3
   espeak-ng lame
   # the local service: text recognition for the image translation (English, Simplified Chinese)

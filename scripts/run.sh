@@ -86,6 +86,7 @@ EOF
 # the build folder, so the login stays valid from one run to the next.
 echo "local service: https://$host:$tls_port (requests are recorded in $state/requests.jsonl)"
 echo "log in with any mobile number (e.g. 13800138000) and the code 123456, then press start and play something"
+echo "text translation (hub, 文字翻译): try hello, beautiful, light, ice cream, or \"The weather is nice today.\" (see README)"
 # In the background, so that a signal to this script stops the program and the service at once.
 "$program" &
 program_pid=$!

@@ -4,6 +4,8 @@
 #include "platform/com_init.h"
 #include "settings_values.h"
 #include "spawn_guarded.h"
+#include "worker/pronunciation.h"
+#include "worker/text_translation.h"
 
 #include <QFile>
 #include <QSettings>
@@ -24,6 +26,17 @@ Audio_worker_thr::Audio_worker_thr(std::shared_ptr<platform::Audio_system> audio
     sending_samples.reserve(3200);
     ws_stream = std::make_shared<Ws_stream>(ioc_, g_ssl_ctx);
     ws_stream->binary(true);
+
+    text_translation_ = std::make_unique<Text_translation>(ioc_, account_);
+    connect(text_translation_.get(), &Text_translation::when_translate_text_return, this,
+            &Audio_worker_thr::when_translate_text_return, Qt::DirectConnection);
+    connect(text_translation_.get(), &Text_translation::need_to_login, this, &Audio_worker_thr::need_to_login,
+            Qt::DirectConnection);
+    connect(text_translation_.get(), &Text_translation::enable_combo_transtype, this,
+            &Audio_worker_thr::enable_combo_transtype, Qt::DirectConnection);
+    pronunciation_ = std::make_unique<Pronunciation>(ioc_);
+    connect(pronunciation_.get(), &Pronunciation::dict_audio_downloaded, this, &Audio_worker_thr::dict_audio_downloaded,
+            Qt::DirectConnection);
 }
 
 Audio_worker_thr::~Audio_worker_thr()
@@ -57,10 +70,28 @@ void Audio_worker_thr::run()
 
 void Audio_worker_thr::load_data()
 {
-    QFile file("://citiao.bloom");
-    if (!file.open(QIODevice::ReadOnly) || file.size() == 0)
-        return;
-    // The dictionary-entry filter is loaded here once it is part of the resources.
+    text_translation_->load_data();
+}
+
+void Audio_worker_thr::spawn_translate_text(const QString& text, const std::string& trans_type, int text_source)
+{
+    text_translation_->spawn_translate_text(text, trans_type, text_source);
+}
+
+void Audio_worker_thr::get_trans_result(QString& translation, Dict_request_status& status, nlohmann::json& dict,
+                                        std::string& extra)
+{
+    text_translation_->get_trans_result(translation, status, dict, extra);
+}
+
+void Audio_worker_thr::spawn_request_audio_for_text(const std::string& text, unsigned long request_number)
+{
+    pronunciation_->spawn_request_audio_for_text(text, request_number);
+}
+
+void Audio_worker_thr::get_dict_audio_for_text(QByteArray& out)
+{
+    pronunciation_->get_dict_audio_for_text(out);
 }
 
 bool Audio_worker_thr::is_task_running() const

@@ -2,6 +2,7 @@
 // The program's one background worker: a QThread running one io_context, on which every network
 // exchange and the audio capture run as stackful coroutines. Windows call spawn_*/post_* on the
 // GUI thread (they only schedule work) and get results back through the signals.
+#include "dict/dict_request_status.h"
 #include "global_conf.h"
 #include "jwt_authorization.h"
 #include "platform/audio_device.h"
@@ -23,10 +24,13 @@
 #include <boost/beast/websocket/stream.hpp>
 #include <cstdint>
 #include <memory>
+#include <nlohmann/json_fwd.hpp>
 #include <string>
 #include <vector>
 
 class QSettings;
+class Pronunciation;
+class Text_translation;
 
 class Audio_worker_thr : public QThread {
     Q_OBJECT
@@ -53,6 +57,14 @@ public:
     // Housekeeping (GUI or worker thread).
     void spawn_mark_dau();
     void spawn_check_update_info();
+
+    // Text translation with the dictionary (GUI thread).
+    void spawn_translate_text(const QString& text, const std::string& trans_type, int text_source);
+    void get_trans_result(QString& translation, Dict_request_status& status, nlohmann::json& dict, std::string& extra);
+    // Pronunciation audio (GUI thread): `request_number` grows with every request; only the
+    // newest is served.
+    void spawn_request_audio_for_text(const std::string& text, unsigned long request_number);
+    void get_dict_audio_for_text(QByteArray& out);
 
     // Coroutine bodies of the spawn_* above (worker thread).
     void fetch_quota(boost::asio::yield_context yield);
@@ -187,4 +199,6 @@ private:
     bool objects_closed_ = false;
     Jwt_authorization account_{ioc_, g_conf_login_host, g_conf_login_port, g_conf_login_target_send_sms_code,
                                g_conf_login_target_login_by_code};
+    std::unique_ptr<Text_translation> text_translation_;
+    std::unique_ptr<Pronunciation> pronunciation_;
 };

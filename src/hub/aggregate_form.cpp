@@ -2,6 +2,7 @@
 #include "hub/aggregate_form.h"
 
 #include "audio_worker.h"
+#include "hub/text_trans_page.h"
 #include "hub/web_link.h"
 #include "selection/floating_window.h"
 #include "selection/select_hook.h"
@@ -64,7 +65,11 @@ Aggregate_form::Aggregate_form(Audio_worker_thr* worker, MainWindow* subtitle_wi
     ui->user_name_->clear();
     ui->left_audio_quota_->clear();
     // The dictionary's title row appears with a dictionary result.
-    ui->widget_dict_title_->hide();
+    text_trans_page_ = new Text_trans_page(worker_,
+                                           {ui->input_text_to_trans_, ui->btn_clear_input_text_to_trans_,
+                                            ui->btn_trans_input_text_, ui->combo_transtype_, ui->widget_dict_title_,
+                                            ui->label_dict_entry_, ui->label_soundmark_, ui->label_display_trans_},
+                                           this);
 
     init_settings_page();
 
@@ -289,5 +294,6 @@ void Aggregate_form::closeEvent(QCloseEvent* event)
         show_floating_window();
         detect_tc_status(1);
     }
+    text_trans_page_->stop_dict_reading_in_this_win();
     QMainWindow::closeEvent(event);
 }

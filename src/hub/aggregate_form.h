@@ -27,6 +27,7 @@ class QTimer;
 class Hub_test_access;
 class Selection_translate_button;
 class Selection_translate_window;
+class Text_trans_page;
 
 namespace Ui {
 class Aggregate_form;
@@ -107,6 +108,10 @@ public:
     const Date_to_subtitle_info_queue& sub_history() const { return sub_history_; }
 
     bool is_floating_window_visible() const;
+
+    // The text page (translation, dictionary, pronunciation); the selection feature sends its
+    // texts through it.
+    Text_trans_page* text_trans_page() const { return text_trans_page_; }
 
 signals:
     void fetch_quota();
@@ -210,6 +215,7 @@ private:
     Selection_translate_window* selection_window_ = nullptr;
     QTimer* selection_button_timer_ = nullptr;  // hides the button when it is not clicked
     QString selection_text_;
+    Text_trans_page* text_trans_page_ = nullptr;
     QTimer* tc_watch_timer_ = nullptr;
     // Slot language id × 2 + k holds the mode buttons the language selector shows; empty slots
     // are null.

@@ -38,7 +38,9 @@ int hex_value(char c)
 
 }  // namespace
 
-std::string UrlEncode(const std::string& s)
+namespace {
+
+std::string encode_url_bytes(const std::string& s, bool space_as_plus)
 {
     static const char hex[] = "0123456789ABCDEF";
     std::string out;
@@ -47,7 +49,7 @@ std::string UrlEncode(const std::string& s)
         const unsigned char c = static_cast<unsigned char>(ch);
         if (is_ascii_alnum(c) || c == '-' || c == '.' || c == '_' || c == '~') {
             out += ch;
-        } else if (c == ' ') {
+        } else if (c == ' ' && space_as_plus) {
             out += '+';
         } else {
             out += '%';
@@ -56,6 +58,18 @@ std::string UrlEncode(const std::string& s)
         }
     }
     return out;
+}
+
+}  // namespace
+
+std::string UrlEncode(const std::string& s)
+{
+    return encode_url_bytes(s, true);
+}
+
+std::string percent_encode(const std::string& s)
+{
+    return encode_url_bytes(s, false);
 }
 
 std::string UrlDecode(const std::string& s)

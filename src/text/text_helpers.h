@@ -10,7 +10,10 @@ std::string html_escape(const std::string& s);
 // Percent-encoding with '+' for a space; letters, digits and "-._~" stay.
 std::string UrlEncode(const std::string& s);
 
-// Inverse of UrlEncode. A '%' too close to the end drops the rest of the input.
+// Percent-encoding of every byte except letters, digits and "-._~" (a space becomes %20).
+std::string percent_encode(const std::string& s);
+
+// Inverse of UrlEncode (and of percent_encode). A '%' too close to the end drops the rest of the input.
 std::string UrlDecode(const std::string& s);
 
 // The loose phone-number check of the login: digits, one optional arbitrary character, digits.

@@ -4,6 +4,7 @@
 #include "global_conf.h"
 #include "local_service.h"
 #include "platform/fake/audio_fake.h"
+#include "user_token.h"
 #include "wait_for.h"
 
 #include <QObject>
@@ -16,16 +17,6 @@
 #include <optional>
 #include <string>
 #include <vector>
-
-// A user token as the login service issues them, signed with the configured key.
-inline std::string make_user_token(const std::map<std::string, std::string>& claims)
-{
-    using namespace jwt::params;
-    jwt::jwt_object token{algorithm("HS256"), secret(keys::jwt_secret)};
-    for (const auto& [name, value] : claims)
-        token.add_claim(name, value);
-    return token.signature();
-}
 
 struct Worker_signals {
     struct Login {

@@ -68,7 +68,8 @@ Local_service::Local_service(Options options)
                                    {"xf_tts_apikey", keys::xf_tts_apikey},
                                    {"xf_tts_apisecret", keys::xf_tts_apisecret},
                                    {"xf_tts_appid", global::xf_tts_appid},
-                                   {"image_trans_subscription_key", global::image_trans_subscription_key}};
+                                   {"image_trans_subscription_key", global::image_trans_subscription_key},
+                                   {"dict_api_x_authorization", keys::dict_api_x_authorization}};
     const std::string scenario_file = dir_ + "/scenario.json";
     std::ofstream(scenario_file) << scenario.dump();
 

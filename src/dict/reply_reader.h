@@ -1,0 +1,47 @@
+#pragma once
+// Reading a dictionary reply the way the pages do: members of the wrong type are skipped, but a
+// member read from something that is not an object is a structural error (thrown).
+#include <nlohmann/json.hpp>
+#include <stdexcept>
+#include <string>
+
+namespace dict_reply {
+
+struct Structure_error : std::runtime_error {
+    using std::runtime_error::runtime_error;
+};
+
+// The member `key` of `parent`, or null when it is absent. `parent` must be an object (or
+// absent, i.e. null).
+inline const nlohmann::json* member(const nlohmann::json* parent, const char* key)
+{
+    if (!parent || parent->is_null())
+        return nullptr;
+    if (!parent->is_object())
+        throw Structure_error(std::string("not an object where \"") + key + "\" is read");
+    const auto it = parent->find(key);
+    return it == parent->end() ? nullptr : &*it;
+}
+
+inline const std::string* string_value(const nlohmann::json* value)
+{
+    return value && value->is_string() ? value->get_ptr<const std::string*>() : nullptr;
+}
+
+inline bool non_empty_string(const nlohmann::json* value)
+{
+    const std::string* s = string_value(value);
+    return s && !s->empty();
+}
+
+inline bool non_empty_array(const nlohmann::json* value)
+{
+    return value && value->is_array() && !value->empty();
+}
+
+inline bool non_empty_object(const nlohmann::json* value)
+{
+    return value && value->is_object() && !value->empty();
+}
+
+}  // namespace dict_reply
