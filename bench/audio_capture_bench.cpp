@@ -4,6 +4,7 @@
 #include "audio_worker.h"
 #include "platform/fake/audio_fake.h"
 #include "platform/linux/pulse_connection.h"
+#include "worker/interpretation_task.h"
 
 #include <QCoreApplication>
 #include <algorithm>
@@ -51,9 +52,11 @@ std::vector<std::int16_t> stereo_48k(double seconds)
 
 void mixing_and_resampling()
 {
-    Audio_worker_thr worker(std::make_shared<platform::Fake_audio_system>());
-    worker.cal_resample_ratio(48000);
-    void* handle = resample_open(1, worker.resample_ratio, worker.resample_ratio);
+    // A task that never starts: only its mixing and resampling run.
+    boost::asio::io_context ioc;
+    const auto task = std::make_shared<Interpretation_task>(ioc, Task_settings{}, Task_events{});
+    task->cal_resample_ratio(48000);
+    void* handle = resample_open(1, task->resample_ratio, task->resample_ratio);
     const double seconds = 10.0;
     const auto audio = stereo_48k(seconds);
     const unsigned packet_frames = 480;  // 10 ms, as the sound server hands them out
@@ -64,9 +67,9 @@ void mixing_and_resampling()
         produced = 0;
         const double start = thread_cpu_seconds();
         for (std::size_t at = 0; at + packet_frames * 2 <= audio.size(); at += packet_frames * 2) {
-            worker.resample(audio.data() + at, packet_frames, 2, handle, false);
-            produced += worker.pending_samples.size();
-            worker.pending_samples.clear();
+            task->resample(audio.data() + at, packet_frames, 2, handle, false);
+            produced += task->pending_samples.size();
+            task->pending_samples.clear();
         }
         multiples.push_back(seconds / (thread_cpu_seconds() - start));
     }
@@ -83,20 +86,23 @@ void mixing_and_resampling()
 double capture_cpu_share(std::shared_ptr<platform::Audio_system> audio, bool loopback, int seconds,
                          std::size_t& samples)
 {
+    // The worker runs the loop; the capture is a task's, started as the stream starts it.
     Audio_worker_thr worker(audio);
-    worker.use_system_audio = loopback;
     worker.start();
     std::shared_ptr<platform::Audio_device> device;
     if (audio->get_default_device(loopback, device) != 0)
         return -1;
-    boost::asio::post(worker.io_context(), [&] { worker.start_loopback_capture(device); });
+    Task_settings settings;
+    settings.use_system_audio = loopback;
+    auto task = std::make_shared<Interpretation_task>(worker.io_context(), settings, Task_events{});
+    boost::asio::post(worker.io_context(), [&] { task->start_loopback_capture(device); });
 
     std::atomic<std::size_t> taken{0};
     const auto take = [&] {
         std::this_thread::sleep_for(std::chrono::milliseconds(100));
         boost::asio::post(worker.io_context(), [&] {
-            taken += worker.pending_samples.size();
-            worker.pending_samples.clear();
+            taken += task->pending_samples.size();
+            task->pending_samples.clear();
         });
     };
     // A server may take a moment to start delivering (the test server's null sink does).
@@ -110,7 +116,18 @@ double capture_cpu_share(std::shared_ptr<platform::Audio_system> audio, bool loo
         take();
     const double cpu = process_cpu_seconds() - cpu0;
     const double wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - wall0).count();
-    worker.break_task();
+    task->request_stop();
+    boost::asio::post(worker.io_context(), [task] { task->close_objects_in_task(); });
+    for (int i = 0; i < 50 && task->running(); ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    // Let go on the worker thread, before the loop goes.
+    std::atomic<bool> released{false};
+    boost::asio::post(worker.io_context(), [&task, &released] {
+        task.reset();
+        released = true;
+    });
+    while (!released)
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
     samples = taken;
     return cpu / wall;
 }

@@ -11,6 +11,7 @@
 #include "global_conf.h"
 #include "local_service.h"
 #include "stream_rig.h"
+#include "worker/interpretation_task.h"
 
 #include <QCoreApplication>
 #include <algorithm>
@@ -47,7 +48,7 @@ struct Entry {
 struct Entry_log {
     std::mutex mutex;
     std::vector<Entry> entries;
-    Audio_worker_thr* worker = nullptr;
+    Interpretation_task* task = nullptr;
     const std::int16_t* last_buffer = nullptr;
     std::size_t last_size = 0;
     long long appended = 0;
@@ -98,7 +99,7 @@ public:
     // The capture coroutine has just resampled the packet into pending_samples (same thread).
     long release_buffer(std::uint32_t) override
     {
-        const auto& pending = log_.worker->pending_samples;
+        const auto& pending = log_.task->pending_samples;
         // The stream coroutine swaps the vectors for each message; a new buffer means that what
         // was there before has been taken and all of the buffer is new.
         const std::size_t fresh = pending.data() != log_.last_buffer ? pending.size() : pending.size() - log_.last_size;
@@ -160,16 +161,18 @@ int main(int argc, char** argv)
 
     Local_service service;
     Entry_log log;
-    Audio_worker_thr worker(std::make_shared<Timed_system>(log));
-    log.worker = &worker;
+    // The worker runs the loop; the task is started through its own interface, so that the
+    // device can look at its pending samples.
+    Audio_worker_thr worker;
     worker.start();
-    worker.account().set_user_token(user_token());
-    worker.trans_type = "en2zh-q";
-
-    if (!worker.spawn_task()) {
-        std::fprintf(stderr, "the task did not start\n");
-        return 1;
-    }
+    Task_settings settings;
+    settings.trans_type = "en2zh-q";
+    settings.user_token = user_token();
+    auto task = std::make_shared<Interpretation_task>(worker.io_context(), settings, Task_events{});
+    log.task = task.get();
+    std::shared_ptr<platform::Audio_device> device;
+    Timed_system(log).get_default_device(true, device);
+    task->start(device);
     // Let the connection settle before measuring.
     std::this_thread::sleep_for(std::chrono::seconds(1));
     const double cpu0 = process_cpu_seconds();
@@ -177,7 +180,10 @@ int main(int argc, char** argv)
     std::this_thread::sleep_for(std::chrono::seconds(seconds));
     const double cpu = process_cpu_seconds() - cpu0;
     const double wall = std::chrono::duration<double>(Clock::now() - wall0).count();
-    worker.break_task();
+    task->request_stop();
+    run_on_worker(worker.io_context(), [&] { task->close_objects_in_task(); });
+    wait_for([&] { return !task->running(); }, 1000);
+    run_on_worker(worker.io_context(), [&] { task.reset(); });
 
     // Message m carries the samples after those of the messages before it.
     std::vector<Entry> entries;

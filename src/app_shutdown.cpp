@@ -1,6 +1,10 @@
 #include "app_shutdown.h"
 
+#include "hub/aggregate_form.h"
 #include "window1.h"
+
+#include <QCoreApplication>
+#include <QEvent>
 
 #include <easylogging++.h>
 
@@ -9,6 +13,9 @@ void shut_down(MainWindow& window, int ret)
     // A task that does not stop in time does not hold up the exit: the stopped event loop and
     // the worker's destructor end it.
     window.worker().break_task();
+    // Sentences the worker handed over just before the task stopped are still queued for the
+    // hub; they belong in the history written next.
+    QCoreApplication::sendPostedEvents(window.hub(), QEvent::MetaCall);
     window.write_settings();
     window.worker().io_context().stop();
     LOG(INFO) << "after app.exec(), ret:" << ret;

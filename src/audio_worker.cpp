@@ -1,13 +1,16 @@
 #include "audio_worker.h"
 
-#include "net/ssl_context.h"
+#include "global_conf.h"
+#include "jwt_authorization.h"
+#include "platform/audio_device.h"
 #include "platform/com_init.h"
 #include "settings_values.h"
-#include "spawn_guarded.h"
+#include "worker/account_requests.h"
+#include "worker/housekeeping.h"
+#include "worker/interpretation_task.h"
 #include "worker/pronunciation.h"
 #include "worker/text_translation.h"
 
-#include <QFile>
 #include <QSettings>
 #include <boost/asio/executor_work_guard.hpp>
 #include <boost/asio/post.hpp>
@@ -19,30 +22,43 @@
 namespace net = boost::asio;
 
 Audio_worker_thr::Audio_worker_thr(std::shared_ptr<platform::Audio_system> audio)
-    : audio_system_(audio ? std::move(audio) : platform::default_audio_system())
+    : audio_system_(std::move(audio)),
+      account_(std::make_unique<Jwt_authorization>(ioc_, g_conf_login_host, g_conf_login_port,
+                                                   g_conf_login_target_send_sms_code,
+                                                   g_conf_login_target_login_by_code)),
+      housekeeping_(std::make_unique<Housekeeping>(ioc_, *account_)),
+      account_requests_(std::make_unique<Account_requests>(ioc_, *account_, *housekeeping_)),
+      text_translation_(std::make_unique<Text_translation>(ioc_, *account_)),
+      pronunciation_(std::make_unique<Pronunciation>(ioc_))
 {
-    qRegisterMetaType<QList<QString>>("QList<QString>");
-    pending_samples.reserve(3200);
-    sending_samples.reserve(3200);
-    ws_stream = std::make_shared<Ws_stream>(ioc_, g_ssl_ctx);
-    ws_stream->binary(true);
-
-    text_translation_ = std::make_unique<Text_translation>(ioc_, account_);
+    // The owned objects' signals are the worker's, emitted on the worker thread.
+    const auto direct = Qt::DirectConnection;
+    connect(account_requests_.get(), &Account_requests::login_err, this, &Audio_worker_thr::login_err, direct);
+    connect(account_requests_.get(), &Account_requests::login_succ, this, &Audio_worker_thr::login_succ, direct);
+    connect(account_requests_.get(), &Account_requests::send_auth_code_err, this,
+            &Audio_worker_thr::send_auth_code_err, direct);
+    connect(account_requests_.get(), &Account_requests::logouted, this, &Audio_worker_thr::logouted, direct);
+    connect(account_requests_.get(), &Account_requests::set_quota_msg, this, &Audio_worker_thr::set_quota_msg,
+            direct);
+    connect(housekeeping_.get(), &Housekeeping::show_updating, this, &Audio_worker_thr::show_updating, direct);
     connect(text_translation_.get(), &Text_translation::when_translate_text_return, this,
-            &Audio_worker_thr::when_translate_text_return, Qt::DirectConnection);
-    connect(text_translation_.get(), &Text_translation::need_to_login, this, &Audio_worker_thr::need_to_login,
-            Qt::DirectConnection);
+            &Audio_worker_thr::when_translate_text_return, direct);
+    connect(text_translation_.get(), &Text_translation::need_to_login, this, &Audio_worker_thr::need_to_login, direct);
     connect(text_translation_.get(), &Text_translation::enable_combo_transtype, this,
-            &Audio_worker_thr::enable_combo_transtype, Qt::DirectConnection);
-    pronunciation_ = std::make_unique<Pronunciation>(ioc_);
+            &Audio_worker_thr::enable_combo_transtype, direct);
     connect(pronunciation_.get(), &Pronunciation::dict_audio_downloaded, this, &Audio_worker_thr::dict_audio_downloaded,
-            Qt::DirectConnection);
+            direct);
+
+    qRegisterMetaType<QList<QString>>("QList<QString>");
 }
 
 Audio_worker_thr::~Audio_worker_thr()
 {
-    destroying_ = true;
     stop_thr();
+    // Destroying the stopped loop unwinds the task's suspended coroutines; their ends must not
+    // report into a worker that is going away.
+    if (task_)
+        task_->abandon();
 }
 
 void Audio_worker_thr::run()
@@ -96,8 +112,7 @@ void Audio_worker_thr::get_dict_audio_for_text(QByteArray& out)
 
 bool Audio_worker_thr::is_task_running() const
 {
-    return capture_running || read_running || write_running || pong_running || zh_subtitle_status.running()
-        || text_trans_queue.running();
+    return task_ && task_->running();
 }
 
 bool Audio_worker_thr::spawn_task()
@@ -106,11 +121,12 @@ bool Audio_worker_thr::spawn_task()
         emit show_msg("语音翻译任务尚未停止");
         return false;
     }
-    if (account_.user_token().empty()) {
+    Task_settings settings;
+    settings.user_token = account_->user_token();
+    if (settings.user_token.empty()) {
         emit show_msg("请先登录");
         return false;
     }
-    stop_requested = false;
 
     std::shared_ptr<platform::Audio_device> device;
     const long hr = audio_system_ ? audio_system_->get_default_device(use_system_audio, device) : -1;
@@ -120,10 +136,28 @@ bool Audio_worker_thr::spawn_task()
         return false;
     }
 
+    settings.trans_type = trans_type;
+    settings.use_system_audio = use_system_audio;
+    settings.skip_trans = skip_trans;
+    settings.vip = account_->is_vip();
+    settings.no_audio_timeout_minutes = &no_audio_timeout_minutes;
+    settings.capture_minute_ms = capture_minute_ms;
+    settings.pong_interval_ms = pong_interval_ms;
+
+    Task_events events;
+    events.show_subtitle = [this](const QString& text, const QString& trans) { emit show_subtitle({text, trans}); };
+    events.show_sub_in_history = [this](const QString& text, const QString& trans) {
+        emit show_sub_in_history(text, trans);
+    };
+    events.show_msg = [this](const QString& msg) { emit show_msg(msg); };
+    events.ended = [this](const QString& exit_err) { emit task_stopped(exit_err); };
+
+    // The previous task has ended; it is let go on the worker thread, where its objects were used.
+    if (task_)
+        net::post(ioc_, [previous = std::move(task_)] {});
+    task_ = std::make_shared<Interpretation_task>(ioc_, std::move(settings), std::move(events));
     // The task counts as running from here on, so a second start is refused at once.
-    write_running = true;
-    spawn_guarded(net::make_strand(ioc_), "do_write",
-                  [this, device](net::yield_context yield) { do_write(device, yield); });
+    task_->start(device);
     return true;
 }
 
@@ -131,8 +165,8 @@ bool Audio_worker_thr::break_task()
 {
     if (!is_task_running())
         return true;
-    stop_requested = true;
-    net::post(ioc_, [this] { close_objects_in_task(); });
+    task_->request_stop();
+    net::post(ioc_, [task = task_] { task->close_objects_in_task(); });
     for (int i = 0; i < 50; ++i) {
         QThread::msleep(20);
         if (!is_task_running())
@@ -145,103 +179,72 @@ void Audio_worker_thr::post_break_task(const std::string& msg)
 {
     if (!is_task_running())
         return;
-    net::post(ioc_, [this, msg] {
-        set_exit_err(msg);
-        stop_requested = true;
-        close_objects_in_task();
-    });
+    net::post(ioc_, [task = task_, msg] { task->stop_with(msg); });
 }
 
 void Audio_worker_thr::post_authorization_info(const std::string& token, bool vip)
 {
-    net::post(ioc_, [this, token, vip] {
-        account_.set_user_token(token);
-        account_.set_vip(vip);
-        spawn_gen_new_jwt();
-    });
+    account_requests_->post_authorization_info(token, vip);
 }
 
 void Audio_worker_thr::post_logout()
 {
-    net::post(ioc_, [this] {
-        account_.reset_data();
-        emit logouted();
-    });
+    account_requests_->post_logout();
 }
 
-void Audio_worker_thr::set_exit_err(const std::string& msg)
+void Audio_worker_thr::spawn_send_auth_code(const std::string& phone, const std::string& area_code)
 {
-    LOG(ERROR) << "task finished, err_msg:" << msg;
-    if (exit_err_.isEmpty())
-        exit_err_ = QString::fromStdString(msg);
+    account_requests_->spawn_send_auth_code(phone, area_code);
 }
 
-void Audio_worker_thr::clean()
+void Audio_worker_thr::spawn_login_with_auth_code(const std::string& phone, const std::string& code)
 {
-    stop_requested = true;
-    if (!is_task_running()) {
-        emit task_stopped(exit_err_);
-    } else if (!objects_closed_) {
-        close_objects_in_task();
-        objects_closed_ = true;
-    }
+    account_requests_->spawn_login_with_auth_code(phone, code);
 }
 
-void Audio_worker_thr::close_objects_in_task()
+void Audio_worker_thr::spawn_fetch_quota()
 {
-    resolver.cancel();
-    boost::system::error_code ignored;
-    auto& socket = boost::beast::get_lowest_layer(*ws_stream);
-    socket.shutdown(net::ip::tcp::socket::shutdown_both, ignored);
-    socket.close(ignored);
-    try {
-        zh_subtitle_status.break_show_coro_throw();
-        text_trans_queue.break_show_coro_throw();
-        capture_timer.cancel();
-        send_timer.cancel();
-        pong_timer.cancel();
-    } catch (const boost::system::system_error& e) {
-        LOG(ERROR) << "timer cancel" << ": " << e.what();
-        emit show_msg(QString("error when cancel timer, ") + QString::fromUtf8(e.what()));
-    }
+    account_requests_->spawn_fetch_quota();
+}
+
+void Audio_worker_thr::spawn_gen_new_jwt()
+{
+    account_requests_->spawn_gen_new_jwt();
+}
+
+void Audio_worker_thr::spawn_mark_dau()
+{
+    housekeeping_->spawn_mark_dau();
+}
+
+void Audio_worker_thr::spawn_check_update_info()
+{
+    housekeeping_->spawn_check_update_info();
 }
 
 void Audio_worker_thr::read_settings(QSettings& settings)
 {
     settings.beginGroup("audio_worker_thr");
-    account_.set_user_token(settings_string(settings, "token", QString()).toStdString());
-    account_.set_vip(settings_bool(settings, "vip", false));
+    account_->set_user_token(settings_string(settings, "token", QString()).toStdString());
+    account_->set_vip(settings_bool(settings, "vip", false));
     settings.endGroup();
 }
 
 void Audio_worker_thr::write_settings(QSettings& settings)
 {
     settings.beginGroup("audio_worker_thr");
-    settings.setValue("token", QString::fromStdString(account_.user_token()));
-    settings.setValue("vip", account_.is_vip());
+    settings.setValue("token", QString::fromStdString(account_->user_token()));
+    settings.setValue("vip", account_->is_vip());
     settings.endGroup();
 }
 
 void Audio_worker_thr::stop_thr()
 {
-    stop_requested = true;
+    if (task_)
+        task_->request_stop();
     ioc_.stop();
     if (!wait(3000)) {
         terminate();
         wait(3000);
     }
-}
-
-Audio_worker_thr::Task_part_guard::Task_part_guard(Audio_worker_thr* worker, std::atomic<bool>& flag)
-    : worker_(worker), flag_(flag)
-{
-    flag_ = true;
-}
-
-Audio_worker_thr::Task_part_guard::~Task_part_guard()
-{
-    if (worker_->destroying_)
-        return;
-    flag_ = false;
-    worker_->clean();
 }

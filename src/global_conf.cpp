@@ -1,8 +1,10 @@
 #include "global_conf.h"
 
 #include <QCoreApplication>
+#include <cmath>
 #include <easylogging++.h>
 #include <fstream>
+#include <limits>
 #include <nlohmann/json.hpp>
 
 namespace {
@@ -152,11 +154,16 @@ void take_string(const nlohmann::json& conf, const char* key, std::string& targe
         target = v.get<std::string>();
 }
 
+// A number a float cannot hold (1e300) is left out like a value of the wrong type: converting
+// it would be undefined.
 void take_number(const nlohmann::json& conf, const char* key, float& target)
 {
     const nlohmann::json& v = member(conf, key);
-    if (v.is_number())
-        target = v.get<float>();
+    if (!v.is_number())
+        return;
+    const double value = v.get<double>();
+    if (std::fabs(value) <= double(std::numeric_limits<float>::max()))
+        target = static_cast<float>(value);
 }
 
 void apply(const nlohmann::json& in)

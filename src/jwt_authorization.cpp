@@ -3,6 +3,7 @@
 #include "errors/json_error_text.h"
 #include "global_conf.h"
 #include "net/http_client.h"
+#include "text/json_int.h"
 
 #include <algorithm>
 #include <easylogging++.h>
@@ -140,8 +141,7 @@ void Jwt_authorization::gen_new_jwt(boost::asio::yield_context yield)
         const nlohmann::json reply = nlohmann::json::parse(response.body(), nullptr, false);
         if (!reply.is_object())
             continue;
-        const auto rc = reply.find("rc");
-        if (rc == reply.end() || !rc->is_number_integer() || rc->get<long long>() != 0)
+        if (json_int_member(reply, "rc") != 0)
             continue;
 
         const auto jwt = reply.find("jwt");

@@ -8,9 +8,12 @@
 #include "global_conf.h"
 #include "net/http_client.h"
 #include "net/ssl_context.h"
+#include "text/json_int.h"
 
 #include <easylogging++.h>
 #include <nlohmann/json.hpp>
+#include <optional>
+#include <stdexcept>
 
 namespace http = boost::beast::http;
 using json = nlohmann::json;
@@ -117,8 +120,10 @@ void Jwt_authorization::login_with_auth_code(const std::string& phone, const std
     try {
         const json answer = json::parse(reply);
         if (answer.value("status", json()) != "ok") {
-            const int rc = answer.at("rc").get<int>();
-            ec = make_app_error(rc == -902 ? app_errc::wrong_code : app_errc::login_failed);
+            const std::optional<int> rc = json_int_member(answer, "rc");
+            if (!rc)
+                throw std::runtime_error("rc is missing or not an integer");
+            ec = make_app_error(*rc == -902 ? app_errc::wrong_code : app_errc::login_failed);
             return;
         }
         const json& user = answer.at("user");

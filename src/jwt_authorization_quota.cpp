@@ -5,6 +5,7 @@
 #include "errors/subtitle_app_err.h"
 #include "global_conf.h"
 #include "net/http_client.h"
+#include "text/json_int.h"
 
 #include <algorithm>
 #include <climits>
@@ -72,9 +73,8 @@ bool Jwt_authorization::query_audio_quota(boost::asio::yield_context yield)
     const json reply = json::parse(response.body(), nullptr, false);
     if (!reply.is_object())
         return false;
-    const json rc = reply.value("rc", json());
     const json has_permission = reply.value("has_permission", json());
-    if (!rc.is_number() || rc.get<double>() != 0 || !has_permission.is_boolean())
+    if (json_int_member(reply, "rc") != 0 || !has_permission.is_boolean())
         return false;
 
     if (has_permission.get<bool>())

@@ -1,6 +1,7 @@
 #include "user_token_storage.h"
 
-#include <QFile>
+#include "private_files.h"
+
 #include <QFileInfo>
 #include <QSettings>
 #include <easylogging++.h>
@@ -47,8 +48,6 @@ void User_token_storage::forget()
 
 void User_token_storage::make_private(const QString& settings_path)
 {
-    const QFileInfo info(settings_path);
-    QFile::setPermissions(info.absolutePath(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
-    if (info.exists())
-        QFile::setPermissions(settings_path, QFile::ReadOwner | QFile::WriteOwner);
+    make_private_dir(QFileInfo(settings_path).absolutePath());
+    make_private_file(settings_path);
 }

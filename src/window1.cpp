@@ -2,12 +2,13 @@
 #include "window1.h"
 
 #include "hub/aggregate_form.h"
+#include "platform/audio_device.h"
+#include "private_files.h"
 #include "ui_subtitle_window.h"
 #include "window_geometry.h"
 
 #include <QCloseEvent>
 #include <QComboBox>
-#include <QDir>
 #include <QGuiApplication>
 #include <QIcon>
 #include <QKeyEvent>
@@ -30,7 +31,7 @@ const char* const tooltip_to_show_menu = "显示菜单";
 
 MainWindow::MainWindow(std::shared_ptr<platform::Audio_system> audio, const QString& data_dir,
                        std::shared_ptr<platform::Secret_store> secrets, QWidget* parent)
-    : QDialog(parent), ui(new Ui::Subtitle_window), worker_(std::move(audio)),
+    : QDialog(parent), ui(new Ui::Subtitle_window), worker_(audio ? std::move(audio) : platform::default_audio_system()),
       token_storage_(secrets ? std::move(secrets) : platform::default_secret_store())
 {
     init_resources();
@@ -58,7 +59,8 @@ MainWindow::MainWindow(std::shared_ptr<platform::Audio_system> audio, const QStr
 
     if (!data_dir.isEmpty()) {
         const QString dir = data_dir + "/settings";
-        QDir(dir).mkpath(".");
+        make_private_dir(data_dir);
+        make_private_dir(dir);
         settings_path_ = dir + "/mainwindow.ini";
     }
 

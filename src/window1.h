@@ -54,7 +54,7 @@ public:
     bool is_menu_visible() const { return menu_visible_; }
     QRect get_screen_rect() const { return screen_rect_; }
 
-    // Called by the hub around a screen capture (screenshot translation).
+    // Called by the hub around a screen capture; the screenshot translation will use them.
     void hide_before_screen_capture();
     void show_after_screen_capture();
 

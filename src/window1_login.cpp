@@ -64,6 +64,8 @@ void MainWindow::login_succ(const QString& user_name, float, bool is_vip)
     hub_->show_logged_in(user_name);
     hub_->show_quota("正在获取");
     show_msg("登录成功, 用户名: " + user_name + (is_vip ? ", 为岚音vip用户." : ""));
+    // A login must survive a crash or a killed session, not only a normal exit.
+    write_settings();
 }
 
 bool MainWindow::is_logged_in() const
@@ -109,6 +111,10 @@ void MainWindow::show_web_login()
 
 void MainWindow::web_login_succ(const QString& user_name, float left_money, bool is_vip, const QString& token)
 {
+    // Stored at once as well (the worker stores it again on its thread), so that the settings
+    // written on login hold the new token.
+    worker_.account().set_user_token(token.toStdString());
+    worker_.account().set_vip(is_vip);
     worker_.post_authorization_info(token.toStdString(), is_vip);
     login_succ(user_name, left_money, is_vip);
     worker_.spawn_fetch_quota();

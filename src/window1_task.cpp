@@ -2,6 +2,7 @@
 #include "window1.h"
 
 #include "hub/aggregate_form.h"
+#include "subtitle/interpretation_mode.h"
 #include "ui_subtitle_window.h"
 
 #include <QIcon>
@@ -12,13 +13,10 @@ const char* const task_stopped_text = "语音任务已停止, 岚音同传为您
 
 std::string MainWindow::get_lang() const
 {
-    switch (ui->lang_combo_->currentIndex()) {
-    case 0: return "zh2en";
-    case 1: return hub_->continuous_mode(1).value_or(false) ? "en2zh-c" : "en2zh-q";
-    case 2: return "zh2ja";
-    case 3: return hub_->continuous_mode(3).value_or(false) ? "ja2zh-c" : "ja2zh-q";
-    default: return {};
-    }
+    const int index = ui->lang_combo_->currentIndex();
+    // Only the English and Japanese pairs have a continuous switch; the hub holds it.
+    const Mode_row* row = mode_for_selector(index, hub_->continuous_mode(index).value_or(false));
+    return row ? row->name : std::string();
 }
 
 void MainWindow::toggle_btn_clicked()
@@ -50,7 +48,7 @@ void MainWindow::toggle_btn_clicked()
     }
 
     // Chinese comes in shorter lines than its translation.
-    const bool chinese_source = mode_ == "zh2en" || mode_ == "zh2ja";
+    const bool chinese_source = find_mode(mode_)->source == Source_language::zh;
     ui->subtitle_label->setMinimumSize(1000, chinese_source ? 50 : 100);
     ui->subtitle_label_trans->setMinimumSize(1000, chinese_source ? 100 : 50);
 

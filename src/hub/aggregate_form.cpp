@@ -13,6 +13,7 @@
 
 #include <QButtonGroup>
 #include <QCloseEvent>
+#include <QDir>
 #include <QPalette>
 #include <QSignalBlocker>
 
@@ -77,6 +78,7 @@ Aggregate_form::Aggregate_form(Audio_worker_thr* worker, MainWindow* subtitle_wi
     logged_out_icon_ = two_state_icon(":/icon/version3/user_head_gray.png", ":/icon/version3/user_head_green.png");
     init_navigation();
     init_floating_window();
+    init_instruction_page();
     init_links();
     init_for_selection();
     init_for_sub_history();
@@ -120,6 +122,17 @@ void Aggregate_form::init_navigation()
     connect(ui->btn_instruction_, &QPushButton::clicked, this, &Aggregate_form::btn_instruction_clicked);
     connect(ui->btn_show_floating_win_, &QPushButton::clicked, this, &Aggregate_form::toggle_floating_window);
     connect(worker_, &Audio_worker_thr::need_to_login, this, &Aggregate_form::need_to_login);
+}
+
+void Aggregate_form::init_instruction_page()
+{
+    // The help names the folder this run really uses, the home folder written as "~".
+    QString dir = QDir::toNativeSeparators(data_dir_);
+    const QString home = QDir::homePath();
+    if (!home.isEmpty() && (dir == home || dir.startsWith(home + "/")))
+        dir = "~" + dir.mid(home.size());
+    const QString where = data_dir_.isEmpty() ? QString("(本次运行没有数据目录, 不保存)") : dir.toHtmlEscaped();
+    ui->label_instruction_->setText(ui->label_instruction_->text().replace("{data_dir}", where));
 }
 
 // Connected after the hub's own handlers, so that the strip hears a change once the hub has

@@ -7,6 +7,7 @@
 // navigation, the settings page's own logic, the settings of its groups, the logged-in state, the
 // history and the watch that stops an interpretation nobody can see.
 #include "hub/sub_history_pager.h"
+#include "hub/sub_history_saver.h"
 #include "hub/subtitle_history.h"
 
 #include <QIcon>
@@ -161,6 +162,8 @@ private slots:
     void subtitle_scroll_range_changed(int min, int max);
     void subtitle_scroll_value_changed(int value);
     void save_sub_history();
+    void find_in_sub_history(const QString& text);
+    void export_sub_history();
     // Selection translation.
     void toggle_sel_trans(int state);
     void toggle_sel_trans2();
@@ -186,6 +189,7 @@ private:
     void init_signals_for_strip();
     void init_navigation();
     void init_settings_page();
+    void init_instruction_page();
     void init_links();
     void init_for_sub_history();
     void init_floating_window();
@@ -226,4 +230,7 @@ private:
 
     Date_to_subtitle_info_queue sub_history_;
     Sub_history_pager sub_pager_{sub_history_};
+    Sub_history_saver sub_saver_{sub_history_, data_dir_};
+    // While not empty, the history view shows the sentences containing it instead of a page.
+    QString sub_history_filter_;
 };

@@ -45,6 +45,7 @@ void Aggregate_form::init_for_selection()
     selection_button_->setAttribute(Qt::WA_QuitOnClose, false);
     selection_window_->setAttribute(Qt::WA_QuitOnClose, false);
     selection_button_timer_ = new QTimer(this);
+    selection_button_timer_->setObjectName("selection_button_timer");
     selection_button_timer_->setSingleShot(true);
     selection_button_timer_->setInterval(selection_button_ms);
     connect(selection_button_timer_, &QTimer::timeout, this, &Aggregate_form::hide_selection_translate_button);

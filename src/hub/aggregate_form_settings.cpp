@@ -5,6 +5,7 @@
 #include "settings_values.h"
 #include "selection/select_hook.h"
 #include "ui_aggregate_form.h"
+#include "window1.h"
 
 #include <QButtonGroup>
 #include <QSettings>
@@ -131,6 +132,11 @@ void Aggregate_form::read_settings(QSettings& settings)
                                                  ui->font_size_slider_->maximum()));
     ui->combo_box_no_audio_timeout_->setCurrentIndex(
         settings_int(settings, "no_audio_timeout_index", 1, 0, ui->combo_box_no_audio_timeout_->count() - 1));
+    // The two sound-source selectors mirror each other only on a user's choice; a restored one
+    // is set in both.
+    const int sound_src = settings_int(settings, "sound_src_index", 0, 0, ui->sound_src_->count() - 1);
+    ui->sound_src_->setCurrentIndex(sound_src);
+    subtitle_window_->sound_src_activated(sound_src);
     settings.endGroup();
 
     // Checking the box installs the selection hook.
@@ -153,6 +159,7 @@ void Aggregate_form::write_settings(QSettings& settings)
     settings.setValue("lang_id", lang_group_->checkedId());
     settings.setValue("sub_font_size", ui->font_size_slider_->value());
     settings.setValue("no_audio_timeout_index", ui->combo_box_no_audio_timeout_->currentIndex());
+    settings.setValue("sound_src_index", ui->sound_src_->currentIndex());
     settings.endGroup();
 
     settings.beginGroup("text_trans");
@@ -160,7 +167,7 @@ void Aggregate_form::write_settings(QSettings& settings)
     settings.setValue("install_select_hook", hook && hook->is_installed());
     settings.endGroup();
 
-    sub_history_.save_to_jstr_file(data_dir_);
+    save_sub_history();
 }
 
 int Aggregate_form::subtitle_font_size() const

@@ -2,25 +2,46 @@
 
 #include <ctime>
 
-std::string local_date_key()
+namespace {
+
+std::string format_local(const std::tm& local, const char* format)
+{
+    char buf[16];
+    std::strftime(buf, sizeof buf, format, &local);
+    return buf;
+}
+
+std::tm local_now()
 {
     const std::time_t now = std::time(nullptr);
     std::tm local{};
     localtime_r(&now, &local);
-    char buf[16];
-    std::strftime(buf, sizeof buf, "%Y-%m-%d", &local);
-    return buf;
+    return local;
+}
+
+bool contains_ignoring_case(const std::string& haystack, const QString& needle)
+{
+    return QString::fromStdString(haystack).contains(needle, Qt::CaseInsensitive);
+}
+
+}  // namespace
+
+std::string local_date_key()
+{
+    return format_local(local_now(), "%Y-%m-%d");
 }
 
 void Date_to_subtitle_info_queue::add(const std::string& text, const std::string& trans)
 {
-    add_on_date(local_date_key(), text, trans);
+    // One reading of the clock, so a sentence finished at midnight gets the date of its time.
+    const std::tm local = local_now();
+    add_on_date(format_local(local, "%Y-%m-%d"), text, trans, format_local(local, "%H:%M:%S"));
 }
 
 void Date_to_subtitle_info_queue::add_on_date(const std::string& date_key, const std::string& text,
-                                              const std::string& trans)
+                                              const std::string& trans, const std::string& time)
 {
-    days_[date_key].push_back(Subtitle_info{text, trans, false});
+    days_[date_key].push_back(Subtitle_info{text, trans, false, time});
     ++total_;
     if (total_ <= max_total)
         return;
@@ -75,4 +96,24 @@ void Date_to_subtitle_info_queue::get_page(unsigned long long page, std::deque<S
     }
     if (out.empty())
         is_last = true;
+}
+
+std::deque<Subtitle_info> Date_to_subtitle_info_queue::find(const QString& needle) const
+{
+    std::deque<Subtitle_info> found;
+    if (needle.isEmpty())
+        return found;
+    for (auto day = days_.rbegin(); day != days_.rend(); ++day) {
+        bool heading_added = false;
+        for (auto info = day->second.rbegin(); info != day->second.rend(); ++info) {
+            if (!contains_ignoring_case(info->text, needle) && !contains_ignoring_case(info->trans, needle))
+                continue;
+            if (!heading_added) {
+                found.push_back(Subtitle_info{day->first, "", true});
+                heading_added = true;
+            }
+            found.push_back(*info);
+        }
+    }
+    return found;
 }

@@ -1,21 +1,30 @@
 #pragma once
 // The dated history of finished interpretation sentences shown on the hub's interpretation page.
+#include <QByteArray>
 #include <QString>
 
 #include <deque>
 #include <map>
 #include <string>
+#include <utility>
 
 // One line of the history. Stored sentences never have is_date_line set; paging inserts the
 // date headings with is_date_line true, the date in text and an empty trans.
 struct Subtitle_info {
+    Subtitle_info() = default;
+    Subtitle_info(std::string text_, std::string trans_, bool is_date_line_ = false, std::string time_ = {})
+        : text(std::move(text_)), trans(std::move(trans_)), is_date_line(is_date_line_), time(std::move(time_))
+    {
+    }
+
     std::string text;   // recognised sentence, UTF-8
     std::string trans;  // its translation, UTF-8
     bool is_date_line = false;
+    std::string time;   // local time it was finished, "HH:MM:SS"; empty where not recorded
 
     bool operator==(const Subtitle_info& o) const
     {
-        return text == o.text && trans == o.trans && is_date_line == o.is_date_line;
+        return text == o.text && trans == o.trans && is_date_line == o.is_date_line && time == o.time;
     }
 };
 
@@ -27,19 +36,29 @@ public:
     static constexpr unsigned long long page_size = 50;
     static constexpr unsigned long long max_total = 1000;
 
-    // Appends a finished sentence under today's local date.
+    // Appends a finished sentence under today's local date, with the local time.
     void add(const std::string& text, const std::string& trans);
-    // Same, under the given date key; the clock-free form of add.
-    void add_on_date(const std::string& date_key, const std::string& text, const std::string& trans);
+    // Same, under the given date key and time ("HH:MM:SS", or empty for none); the clock-free
+    // form of add.
+    void add_on_date(const std::string& date_key, const std::string& text, const std::string& trans,
+                     const std::string& time = std::string());
 
     // Page 0 is the newest. `out` is in chronological order, each day's block headed by a date
     // line; is_last tells that the page reaches the oldest stored sentence.
     void get_page(unsigned long long page, std::deque<Subtitle_info>& out, bool& is_last) const;
 
+    // The sentences whose text or translation contains `needle`, ignoring case, newest first,
+    // each day's block headed by a date line. An empty needle finds nothing.
+    std::deque<Subtitle_info> find(const QString& needle) const;
+
     // The file is sub_history.json directly in data_dir; an empty data_dir loads and saves nothing.
     // Failures are written to standard error and otherwise ignored: the history is a convenience.
     void load_from_jstr_file(const QString& data_dir);
     void save_to_jstr_file(const QString& data_dir) const;
+    // The file's content. Loading replaces what is in memory; on a fault part way it keeps every
+    // sentence before it and throws std::exception.
+    void load_from_json(const QByteArray& bytes);
+    std::string to_json() const;
 
     unsigned long long total() const { return total_; }
     const Day_map& days() const { return days_; }

@@ -1,16 +1,16 @@
 // Reading and writing sub_history.json: one object from date key to an array of
-// {"text": ..., "trans": ...} in arrival order, written compactly with sorted keys and raw UTF-8.
+// {"text": ..., "time": ..., "trans": ...} in arrival order, written compactly with sorted keys
+// and raw UTF-8. "time" is left out where none was recorded, as in files of earlier versions.
 #include "hub/subtitle_history.h"
 
-#include <QDir>
+#include "hub/save_file.h"
+#include "private_files.h"
+
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 
 #include <nlohmann/json.hpp>
 
-#include <cerrno>
-#include <cstring>
 #include <iostream>
 #include <stdexcept>
 
@@ -66,8 +66,8 @@ public:
         }
         if (depth == 2 && in_day_array_) {
             if (event == E::object_end) {
-                day_->push_back(Subtitle_info{string_member(parsed, "text"),
-                                              string_member(parsed, "trans"), false});
+                day_->push_back(Subtitle_info{string_member(parsed, "text"), string_member(parsed, "trans"),
+                                              false, string_member(parsed, "time")});
                 ++total_;
                 return false;  // kept in days_; the parser's own document need not grow
             }
@@ -85,17 +85,32 @@ private:
     bool in_day_array_ = false;
 };
 
-// Qt 5 says "Unknown error" both for a cut-short write and for a temporary file it could not
-// create; the system's own reason is still in errno then.
-std::runtime_error write_error(const QSaveFile& file)
+}  // namespace
+
+void Date_to_subtitle_info_queue::load_from_json(const QByteArray& bytes)
 {
-    const int sys_error = errno;
-    const std::string reason =
-        sys_error != 0 ? std::strerror(sys_error) : file.errorString().toStdString();
-    return std::runtime_error(file.fileName().toStdString() + ": " + reason);
+    // The returned document holds only emptied day arrays: the reader keeps the sentences.
+    [[maybe_unused]] const json skeleton = json::parse(bytes.begin(), bytes.end(), History_reader(days_, total_));
 }
 
-}  // namespace
+std::string Date_to_subtitle_info_queue::to_json() const
+{
+    json root = json::object();
+    for (const auto& [date, infos] : days_) {
+        if (date.empty() || infos.empty())
+            continue;
+        json& day = root[date];
+        day = json::array();
+        for (const Subtitle_info& info : infos) {
+            json entry = {{"text", info.text}, {"trans", info.trans}};
+            if (!info.time.empty())
+                entry["time"] = info.time;
+            day.push_back(std::move(entry));
+        }
+    }
+    // Replacing stray non-UTF-8 bytes keeps one odd sentence from blocking every later save.
+    return root.dump(-1, ' ', false, json::error_handler_t::replace);
+}
 
 void Date_to_subtitle_info_queue::load_from_jstr_file(const QString& data_dir)
 {
@@ -110,9 +125,7 @@ void Date_to_subtitle_info_queue::load_from_jstr_file(const QString& data_dir)
         const QByteArray bytes = file.readAll();
         if (file.error() != QFileDevice::NoError)
             throw std::runtime_error(file.errorString().toStdString());
-        // The returned document holds only emptied day arrays: the reader keeps the sentences.
-        [[maybe_unused]] const json skeleton =
-            json::parse(bytes.begin(), bytes.end(), History_reader(days_, total_));
+        load_from_json(bytes);
     } catch (const std::exception& e) {
         std::cerr << "error in load_from_jstr_file:" << e.what() << std::endl;
     }
@@ -123,33 +136,15 @@ void Date_to_subtitle_info_queue::save_to_jstr_file(const QString& data_dir) con
     if (data_dir.isEmpty())
         return;
     try {
-        if (!QDir().mkpath(data_dir))
+        if (!make_private_dir(data_dir))
             throw std::runtime_error("cannot create the folder " + data_dir.toStdString());
 
-        json root = json::object();
-        for (const auto& [date, infos] : days_) {
-            if (date.empty() || infos.empty())
-                continue;
-            json& day = root[date];
-            day = json::array();
-            for (const Subtitle_info& info : infos)
-                day.push_back({{"text", info.text}, {"trans", info.trans}});
-        }
-        // Replacing stray non-UTF-8 bytes keeps one odd sentence from blocking every later save.
-        const std::string text = root.dump(-1, ' ', false, json::error_handler_t::replace);
-
-        // Written beside the old file and renamed over it, so a crash or a full disk mid-write
-        // leaves the previous history whole.
-        QSaveFile file(sub_history_file_path(data_dir));
-        errno = 0;
-        if (!file.open(QIODevice::WriteOnly))
-            throw write_error(file);
-        // Flushed here because Qt 5's commit() drops an error of its own final flush and would
-        // rename a cut-short file over the good one. An uncommitted QSaveFile removes its
-        // temporary file when destroyed.
-        if (file.write(text.data(), qint64(text.size())) != qint64(text.size()) || !file.flush() ||
-            !file.commit())
-            throw write_error(file);
+        const std::string text = to_json();
+        const QString path = sub_history_file_path(data_dir);
+        // The sentences are the user's own: the new file is private whatever the old one was.
+        const std::string error = save_file_atomically(path, text, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+        if (!error.empty())
+            throw std::runtime_error(path.toStdString() + ": " + error);
     } catch (const std::exception& e) {
         std::cerr << "error in save_to_jstr_file:" << e.what() << std::endl;
     }

@@ -25,8 +25,9 @@ public:
 
     bool running() const { return running_; }
 
-    // Starts the loop on a new strand. The owner calls it only while no loop runs.
-    void spawn();
+    // Starts the loop on a new strand. The owner calls it only while no loop runs; `keep_alive`
+    // (the owner's owner, say) is held until the loop has ended and reported its end.
+    void spawn(std::shared_ptr<void> keep_alive = nullptr);
 
     // Ends the loop: a pending wait is cancelled and its error ends the coroutine at once;
     // otherwise the loop ends after its next wait. Throws when the timer cannot be cancelled.
@@ -59,13 +60,14 @@ Pacing_coro<Clock>::~Pacing_coro()
 }
 
 template <typename Clock>
-void Pacing_coro<Clock>::spawn()
+void Pacing_coro<Clock>::spawn(std::shared_ptr<void> keep_alive)
 {
     break_requested_ = false;
     // Counted as running from here on, so the task is not reported stopped before the loop has
     // even started, and a second spawn is refused.
     running_ = true;
-    boost::asio::spawn(boost::asio::make_strand(ioc_), [this, alive = alive_](boost::asio::yield_context yield) {
+    boost::asio::spawn(boost::asio::make_strand(ioc_), [this, alive = alive_, keep_alive = std::move(keep_alive)](
+                                                           boost::asio::yield_context yield) {
         struct End_report {
             Pacing_coro* self;
             std::shared_ptr<bool> alive;

@@ -7,6 +7,7 @@
 #include "subtitle/text_trans_queue_handlers.h"
 
 #include <chrono>
+#include <memory>
 #include <nlohmann/json_fwd.hpp>
 
 template <typename Clock>
@@ -39,12 +40,13 @@ public:
 
     // Starts the pacing from an empty queue and display, unless it is already running; the
     // active handler stays as switch_lang() left it.
-    void spawn_show_coro()
+    // `keep_alive` is held while the pacing runs.
+    void spawn_show_coro(std::shared_ptr<void> keep_alive = nullptr)
     {
         if (coro_.running())
             return;
         pacer_.reset();
-        coro_.spawn();
+        coro_.spawn(std::move(keep_alive));
     }
 
     void break_show_coro_throw() { coro_.break_show_coro_throw(); }

@@ -6,6 +6,7 @@
 #include "subtitle/text_trans_queue_handlers.h"
 
 #include <chrono>
+#include <memory>
 #include <nlohmann/json_fwd.hpp>
 
 // Points `rules` at the configured Chinese timing (zh_share_show_time, zh_delay_time_factor).
@@ -23,13 +24,14 @@ public:
     void process_zh_result(const nlohmann::json& result) { pacer_.queue_result(result, rules_); }
 
     // Starts the pacing from an empty queue and display, unless it is already running.
-    void spawn_show_coro()
+    // `keep_alive` is held while the pacing runs.
+    void spawn_show_coro(std::shared_ptr<void> keep_alive = nullptr)
     {
         if (coro_.running())
             return;
         use_zh_tunables(rules_);
         pacer_.reset();
-        coro_.spawn();
+        coro_.spawn(std::move(keep_alive));
     }
 
     void break_show_coro_throw() { coro_.break_show_coro_throw(); }

@@ -1,8 +1,10 @@
 #include "worker/tts_reply.h"
 
 #include "text/base64.h"
+#include "text/json_int.h"
 
 #include <nlohmann/json.hpp>
+#include <optional>
 
 namespace {
 
@@ -23,12 +25,12 @@ Tts_reply parse_tts_reply(std::string_view frame)
         return reply;
     }
 
-    auto code = j.find("code");
-    if (code == j.end() || !code->is_number()) {
-        reply.message = "no numeric code";
+    const std::optional<int> code = json_int_member(j, "code");
+    if (!code) {
+        reply.message = "no integer code";
         return reply;
     }
-    reply.code = code->get<double>();
+    reply.code = *code;
     if (reply.code != 0) {
         reply.message = string_member(j, "message");
         reply.sid = string_member(j, "sid");
@@ -40,8 +42,8 @@ Tts_reply parse_tts_reply(std::string_view frame)
     if (data == j.end() || !data->is_object())
         return reply;
     auto audio = data->find("audio");
-    auto status = data->find("status");
-    if (audio == data->end() || !audio->is_string() || status == data->end() || !status->is_number())
+    const std::optional<int> status = json_int_member(*data, "status");
+    if (audio == data->end() || !audio->is_string() || !status)
         return reply;
 
     auto bytes = base64_decode(audio->get_ref<const std::string&>());
@@ -53,6 +55,6 @@ Tts_reply parse_tts_reply(std::string_view frame)
     }
     reply.kind = Tts_reply::Kind::audio;
     reply.audio = std::move(*bytes);
-    reply.last = status->get<double>() == 2;
+    reply.last = *status == 2;
     return reply;
 }

@@ -13,7 +13,7 @@ struct Tts_reply {
     std::string audio;  // the decoded MP3 bytes of an audio frame
     bool last = false;
     // For an error reply: the service's code, message and call id, worth a log line.
-    double code = 0;
+    int code = 0;
     std::string message;
     std::string sid;
 };

@@ -66,8 +66,8 @@ TEST_P(Float_formats, are_captured_as_16_bit_pcm)
         EXPECT_EQ(f.valid_bits_per_sample, 16);
     }
 
-    EXPECT_TRUE(h_.worker().is_task_running());
-    EXPECT_TRUE(h_.worker().break_task());
+    EXPECT_TRUE(h_.task_running());
+    EXPECT_TRUE(h_.break_task());
     ASSERT_TRUE(h_.wait_stopped());
     EXPECT_TRUE(h_.stopped.front().isNull());
     EXPECT_EQ(audio_->stopped_clients(), 1);
@@ -134,7 +134,7 @@ TEST_P(Device_failures, end_the_task_with_the_device_message)
     ASSERT_EQ(h_.start(true), 0);
     ASSERT_TRUE(h_.wait_stopped());
     EXPECT_EQ(h_.stopped.front(), device_error);
-    EXPECT_FALSE(h_.worker().is_task_running());
+    EXPECT_FALSE(h_.task_running());
     // A started client is stopped on the way out.
     EXPECT_EQ(audio_->stopped_clients(), GetParam().client_started ? 1 : 0);
 }
@@ -176,7 +176,7 @@ TEST_F(Fake_capture, loopback_on_a_capture_endpoint_is_a_device_error)
     std::shared_ptr<platform::Audio_device> microphone;
     ASSERT_EQ(audio_->get_default_device(false, microphone), 0);
     h_.worker().use_system_audio = true;
-    h_.on_worker([&] { h_.worker().start_loopback_capture(microphone); });
+    h_.start_capture(microphone);
     ASSERT_TRUE(h_.wait_stopped());
     EXPECT_EQ(h_.stopped.front(), device_error);
 }
@@ -191,13 +191,13 @@ TEST_F(Fake_capture, stereo_48k_gives_a_third_and_1600_samples_per_100ms)
     h_.collect_for(50, out);
 
     double ratio = 0;
-    h_.on_worker([&] { ratio = h_.worker().resample_ratio; });
+    h_.on_worker([&] { ratio = h_.task().resample_ratio; });
     EXPECT_DOUBLE_EQ(ratio, 1.0 / 3.0);
     // One second in; the resampler's filter holds back a few samples of the last block.
     EXPECT_NEAR(double(out.size()), 16000.0, 100.0);
     // (4000 - 2000) / 2 = 1000 on the mono mix once the filter has settled.
     EXPECT_NEAR(out[out.size() / 2], 1000, 2);
-    EXPECT_TRUE(h_.worker().break_task());
+    EXPECT_TRUE(h_.break_task());
 }
 
 TEST_F(Fake_capture, silent_packets_give_zeros_and_still_count_as_audio)
@@ -262,7 +262,7 @@ TEST_F(Fake_capture, a_stop_request_during_the_wait_ends_without_an_error)
     ASSERT_EQ(h_.start(false), 0);
     ASSERT_TRUE(wait_for([&] { return audio_->started_clients() == 1; }));
     EXPECT_FALSE(audio_->last_initialize_was_loopback());
-    EXPECT_TRUE(h_.worker().break_task());
+    EXPECT_TRUE(h_.break_task());
     ASSERT_TRUE(h_.wait_stopped());
     EXPECT_TRUE(h_.stopped.front().isNull());
     EXPECT_EQ(audio_->stopped_clients(), 1);
@@ -287,7 +287,7 @@ TEST_F(Fake_capture, packets_are_dropped_while_two_seconds_wait_to_be_sent)
     ASSERT_EQ(h_.start(true), 0);
     ASSERT_TRUE(wait_for([&] { return audio_->packets_left() == 0; }));
     std::size_t pending = 0;
-    h_.on_worker([&] { pending = h_.worker().pending_samples.size(); });
+    h_.on_worker([&] { pending = h_.task().pending_samples.size(); });
     EXPECT_GE(pending, 32000u);
     // At most one more 10 ms packet's block (534 samples) lands after the limit is reached.
     EXPECT_LT(pending, 32000u + 534u);
@@ -302,7 +302,7 @@ TEST_F(Fake_capture, packets_are_dropped_while_two_seconds_wait_to_be_sent)
     ASSERT_TRUE(wait_for([&] { return audio_->packets_left() == 0; }));
     h_.collect_for(30, out);
     EXPECT_GT(out.size(), 500u);
-    EXPECT_TRUE(h_.worker().break_task());
+    EXPECT_TRUE(h_.break_task());
 }
 
 }  // namespace

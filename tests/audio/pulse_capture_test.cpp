@@ -74,7 +74,7 @@ protected:
         collect(tail_ms);
         flowing_seconds = (clock.elapsed() - first_ms) / 1000.0;
 
-        EXPECT_TRUE(h_.worker().break_task());
+        EXPECT_TRUE(h_.break_task());
         const auto rest = h_.take_samples();
         out.insert(out.end(), rest.begin(), rest.end());
         EXPECT_TRUE(h_.wait_stopped());

@@ -1,8 +1,9 @@
 // Mixing to mono, resampling and the resampler's block bookkeeping, called directly.
 #include "audio_signal.h"
-#include "audio_worker.h"
 #include "platform/fake/audio_fake.h"
+#include "worker/interpretation_task.h"
 
+#include <boost/asio/io_context.hpp>
 #include <gtest/gtest.h>
 #include <libresample.h>
 
@@ -13,8 +14,8 @@ protected:
     // Opens a resampler for a device rate, as capture does.
     void open_for(unsigned rate)
     {
-        w_.cal_resample_ratio(rate);
-        handle_ = resample_open(1, w_.resample_ratio, w_.resample_ratio);
+        t_.cal_resample_ratio(rate);
+        handle_ = resample_open(1, t_.resample_ratio, t_.resample_ratio);
         ASSERT_NE(handle_, nullptr);
     }
     void TearDown() override
@@ -24,10 +25,13 @@ protected:
     }
     void feed(const std::vector<std::int16_t>& frames, unsigned short channels, bool silent = false)
     {
-        w_.resample(frames.data(), unsigned(frames.size() / channels), channels, handle_, silent);
+        t_.resample(frames.data(), unsigned(frames.size() / channels), channels, handle_, silent);
     }
 
-    Audio_worker_thr w_{std::make_shared<platform::Fake_audio_system>()};
+    // A task that never starts: only its mixing and resampling are used.
+    boost::asio::io_context ioc_;
+    std::shared_ptr<Interpretation_task> task_ = std::make_shared<Interpretation_task>(ioc_, Task_settings{}, Task_events{});
+    Interpretation_task& t_ = *task_;
     void* handle_ = nullptr;
 };
 
@@ -41,8 +45,8 @@ class Ratios : public Resample, public ::testing::WithParamInterface<Ratio_case>
 
 TEST_P(Ratios, follow_the_device_rate_within_bounds)
 {
-    EXPECT_DOUBLE_EQ(w_.cal_resample_ratio(GetParam().rate), GetParam().returned);
-    EXPECT_DOUBLE_EQ(w_.resample_ratio, GetParam().ratio);
+    EXPECT_DOUBLE_EQ(t_.cal_resample_ratio(GetParam().rate), GetParam().returned);
+    EXPECT_DOUBLE_EQ(t_.resample_ratio, GetParam().ratio);
 }
 
 INSTANTIATE_TEST_SUITE_P(Capture, Ratios,
@@ -56,52 +60,52 @@ TEST_F(Resample, samples_arrive_one_burst_per_1600_frames)
 {
     open_for(48000);
     feed(platform::constant_frames(1599, {3000, 3000}), 2);
-    EXPECT_TRUE(w_.pending_samples.empty());
-    EXPECT_EQ(w_.resample_in_pos, 1599);
+    EXPECT_TRUE(t_.pending_samples.empty());
+    EXPECT_EQ(t_.resample_in_pos, 1599);
 
     feed(platform::constant_frames(1, {3000, 3000}), 2);
     // The whole block is consumed and about a third of it comes out (less the filter's delay).
-    EXPECT_EQ(w_.resample_in_pos, 0);
-    EXPECT_GT(w_.pending_samples.size(), 450u);
-    EXPECT_LE(w_.pending_samples.size(), 534u);
+    EXPECT_EQ(t_.resample_in_pos, 0);
+    EXPECT_GT(t_.pending_samples.size(), 450u);
+    EXPECT_LE(t_.pending_samples.size(), 534u);
 }
 
 TEST_F(Resample, channels_are_averaged)
 {
     open_for(16000);
     feed(platform::constant_frames(6400, {1000, 3000}), 2);
-    ASSERT_GT(w_.pending_samples.size(), 6000u);
-    const auto& out = w_.pending_samples;
+    ASSERT_GT(t_.pending_samples.size(), 6000u);
+    const auto& out = t_.pending_samples;
     // Past the filter's start-up the mono mix holds the mean.
     for (std::size_t i = 3200; i < out.size(); ++i)
         ASSERT_NEAR(out[i], 2000, 2) << i;
 
-    w_.pending_samples.clear();
+    t_.pending_samples.clear();
     feed(platform::constant_frames(6400, {20000, -20000, 0}), 3);
-    EXPECT_LT(peak_of(std::vector<std::int16_t>(w_.pending_samples.begin() + 1600, w_.pending_samples.end())), 3);
+    EXPECT_LT(peak_of(std::vector<std::int16_t>(t_.pending_samples.begin() + 1600, t_.pending_samples.end())), 3);
 }
 
 TEST_F(Resample, full_scale_is_clamped_on_both_sides)
 {
     open_for(16000);
     feed(platform::constant_frames(6400, {32767}), 1);
-    ASSERT_GT(w_.pending_samples.size(), 6000u);
+    ASSERT_GT(t_.pending_samples.size(), 6000u);
     // The filter overshoots slightly; 0.9999 of full scale is the most that comes out.
-    EXPECT_EQ(w_.pending_samples[4000], 32764);
-    EXPECT_EQ(*std::max_element(w_.pending_samples.begin(), w_.pending_samples.end()), 32764);
+    EXPECT_EQ(t_.pending_samples[4000], 32764);
+    EXPECT_EQ(*std::max_element(t_.pending_samples.begin(), t_.pending_samples.end()), 32764);
 
-    w_.pending_samples.clear();
+    t_.pending_samples.clear();
     feed(platform::constant_frames(6400, {-32768}), 1);
-    EXPECT_EQ(w_.pending_samples[4000], -32765);
-    EXPECT_EQ(*std::min_element(w_.pending_samples.begin(), w_.pending_samples.end()), -32765);
+    EXPECT_EQ(t_.pending_samples[4000], -32765);
+    EXPECT_EQ(*std::min_element(t_.pending_samples.begin(), t_.pending_samples.end()), -32765);
 }
 
 TEST_F(Resample, silent_packets_are_zeros_whatever_they_hold)
 {
     open_for(48000);
     feed(platform::constant_frames(4800, {30000, 30000}), 2, true);
-    EXPECT_GT(w_.pending_samples.size(), 1000u);
-    EXPECT_EQ(peak_of(w_.pending_samples), 0);
+    EXPECT_GT(t_.pending_samples.size(), 1000u);
+    EXPECT_EQ(peak_of(t_.pending_samples), 0);
 }
 
 TEST_F(Resample, a_block_the_resampler_takes_nothing_of_is_dropped)
@@ -110,15 +114,15 @@ TEST_F(Resample, a_block_the_resampler_takes_nothing_of_is_dropped)
     // 1600 samples at a time, taking no input meanwhile.
     open_for(50);
     feed(platform::constant_frames(1600, {100}), 1);
-    EXPECT_EQ(w_.resample_in_pos, 0);
-    EXPECT_EQ(w_.pending_samples.size(), 1600u);
+    EXPECT_EQ(t_.resample_in_pos, 0);
+    EXPECT_EQ(t_.pending_samples.size(), 1600u);
 
     feed(platform::constant_frames(1600, {100}), 1);
-    EXPECT_EQ(w_.pending_samples.size(), 3200u);
+    EXPECT_EQ(t_.pending_samples.size(), 3200u);
     // Kept, the full block would leave no room for the next frame.
-    EXPECT_EQ(w_.resample_in_pos, 0);
+    EXPECT_EQ(t_.resample_in_pos, 0);
     feed(platform::constant_frames(1, {100}), 1);
-    EXPECT_EQ(w_.resample_in_pos, 1);
+    EXPECT_EQ(t_.resample_in_pos, 1);
 }
 
 }  // namespace

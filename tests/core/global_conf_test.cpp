@@ -58,6 +58,9 @@ TEST_F(Global_conf, accepted_types_and_ignored_ones)
         {R"({"zh_share_show_time": 2})", "443", 2.0f, 0.3f},
         {R"({"zh_share_show_time": "2"})", "443", 3.0f, 0.3f},
         {R"({"zh_delay_time_factor": 0.5, "zh_share_show_time": 4294967295})", "443", 4294967295.0f, 0.5f},
+        // Beyond a float's range: left out like a value of the wrong type.
+        {R"({"zh_share_show_time": 1e300, "zh_delay_time_factor": -1e39})", "443", 3.0f, 0.3f},
+        {R"({"zh_share_show_time": 3.4e38})", "443", 3.4e38f, 0.3f},
         {"\xEF\xBB\xBF{\"interpreter_port\": \"1\"}", "1", 3.0f, 0.3f},
         {R"({"interpreter_port": null, "unknown": [1,2]})", "443", 3.0f, 0.3f},
     };

@@ -1,7 +1,9 @@
 #include "audio_worker.h"
+#include "platform/audio_device.h"
 #include "platform/fake/audio_fake.h"
 #include "run_on_worker.h"
 #include "wait_for.h"
+#include "worker/interpretation_task.h"
 
 #include <QSettings>
 #include <QStringList>
@@ -94,15 +96,27 @@ TEST_F(Worker_task, post_break_task_reports_its_message_unless_an_error_came_fir
     ASSERT_TRUE(wait_for([&] { return stopped_.size() == 1; }));
     EXPECT_EQ(stopped_.front(), "界面不可见, 已停止");
 
-    ASSERT_TRUE(worker_->spawn_task());
-    // Queued behind the task's start, which clears the previous task's error.
+    // A task whose own parts recorded two errors before the break: the first of them is reported.
+    Task_settings settings;
+    settings.user_token = "user-token";
+    Task_events events;
+    events.ended = [this](const QString& m) {
+        QMetaObject::invokeMethod(&receiver_, [this, m] { stopped_ << m; }, Qt::QueuedConnection);
+    };
+    auto task = std::make_shared<Interpretation_task>(worker_->io_context(), settings, events);
+    std::shared_ptr<platform::Audio_device> device;
+    ASSERT_EQ(audio_->get_default_device(true, device), 0);
+    task->start(device);
+    // Queued behind the task's start.
     on_worker([&] {
-        worker_->set_exit_err("first");
-        worker_->set_exit_err("second");
+        task->set_exit_err("first");
+        task->set_exit_err("second");
     });
-    worker_->post_break_task("third");
+    // As post_break_task("third") does it.
+    boost::asio::post(worker_->io_context(), [task] { task->stop_with("third"); });
     ASSERT_TRUE(wait_for([&] { return stopped_.size() == 2; }));
     EXPECT_EQ(stopped_.back(), "first");
+    on_worker([&] { task.reset(); });
 }
 
 TEST_F(Worker_task, a_throwing_coroutine_does_not_stop_the_worker)

@@ -11,6 +11,7 @@
 #include "window1.h"
 
 #include <QSettings>
+#include <QTcpServer>
 #include <QTemporaryDir>
 #include <QTest>
 #include <gtest/gtest.h>
@@ -42,6 +43,15 @@ protected:
         ASSERT_TRUE(QTest::qWaitForWindowExposed(hub_));
     }
 
+    // An interpretation service that accepts and never answers: a task started against it keeps
+    // running.
+    void use_silent_interpreter()
+    {
+        ASSERT_TRUE(silent_interpreter_.listen(QHostAddress::LocalHost));
+        global::interpreter_host = "127.0.0.1";
+        global::interpreter_port = std::to_string(silent_interpreter_.serverPort());
+    }
+
     QString settings_file() const { return dir_.path() + "/settings/mainwindow.ini"; }
     QVariant stored(const QString& key) const { return QSettings(settings_file(), QSettings::IniFormat).value(key); }
     void write_settings_file(const QByteArray& content);
@@ -50,6 +60,7 @@ protected:
     int page() const { return h_->stackedWidget->currentIndex(); }
 
     QTemporaryDir dir_;
+    QTcpServer silent_interpreter_;
     std::shared_ptr<platform::Fake_audio_system> audio_ = std::make_shared<platform::Fake_audio_system>();
     std::shared_ptr<platform::Fake_secret_store> secrets_ = std::make_shared<platform::Fake_secret_store>(false);
     std::unique_ptr<MainWindow> w_;

@@ -2,12 +2,14 @@
 // worker's signal, the view follows the newest line unless the user scrolled up, and the history
 // is there again after a restart.
 #include "hub_fixture.h"
+#include "local_service.h"
 #include "wait_for.h"
 
 #include <QFile>
+#include <QRegularExpression>
 #include <QScrollBar>
-#include <QTcpServer>
 #include <boost/asio/post.hpp>
+#include <jwt/jwt.hpp>
 
 namespace {
 
@@ -94,11 +96,7 @@ TEST_F(Hub_history_test, pages_and_the_history_again_after_a_restart)
 
 TEST_F(Hub_history_test, the_newest_page_says_it_is_recognising_while_a_task_runs)
 {
-    // An interpretation service that accepts and never answers keeps the task running.
-    QTcpServer silent_service;
-    ASSERT_TRUE(silent_service.listen(QHostAddress::LocalHost));
-    global::interpreter_host = "127.0.0.1";
-    global::interpreter_port = std::to_string(silent_service.serverPort());
+    use_silent_interpreter();
     start();
     open_interpretation_page();
     finish_sentences(0, 60);
@@ -134,7 +132,47 @@ TEST_F(Hub_history_test, each_finished_task_saves_the_history)
     QFile f(file);
     ASSERT_TRUE(f.open(QIODevice::ReadOnly));
     const QByteArray json = f.readAll();
-    EXPECT_TRUE(json.contains("\"text\":\"sentence 1\",\"trans\":\"译文 1\"")) << json.toStdString();
+    // With the local time the sentence was finished.
+    const QRegularExpression entry("\"text\":\"sentence 1\",\"time\":\"\\d\\d:\\d\\d:\\d\\d\",\"trans\":\"译文 1\"");
+    EXPECT_TRUE(entry.match(QString::fromUtf8(json)).hasMatch()) << json.toStdString();
+}
+
+// A long task does not keep its sentences only in memory: they are in the file while it runs.
+TEST_F(Hub_history_test, a_running_task_writes_its_sentences_to_the_file)
+{
+    auto sentence = [](const char* text, const char* trans) {
+        return nlohmann::json{{"rc", 0}, {"target", {{{"text", text}, {"trans", trans}, {"is_final", true}}}}};
+    };
+    Local_service service(nlohmann::json{
+        {"interpretation",
+         {{"results",
+           {{{"after_ms", 100}, {"send", sentence("第一句。", "First.")}},
+            {{"after_ms", 100}, {"send", sentence("第二句。", "Second.")}}}}}}});
+    start();
+    Hub_test_access::sub_history_saver(hub_).set_period_ms(300);
+    jwt::jwt_object token{jwt::params::algorithm("HS256"), jwt::params::secret(keys::jwt_secret)};
+    token.add_claim("user_id", "u-1");
+    w_->worker().account().set_user_token(token.signature());
+    w_->ui->toggle_btn->click();
+    ASSERT_TRUE(w_->is_task_running());
+
+    QFile file(sub_history_file_path(dir_.path()));
+    auto on_disk = [&] {
+        if (!file.open(QIODevice::ReadOnly))
+            return QByteArray();
+        const QByteArray text = file.readAll();
+        file.close();
+        return text;
+    };
+    ASSERT_TRUE(wait_for([&] { return on_disk().contains("Second."); }, 15000)) << on_disk().toStdString();
+    EXPECT_TRUE(QRegularExpression("\"text\":\"第一句。\",\"time\":\"\\d\\d:\\d\\d:\\d\\d\",\"trans\":\"First.\"")
+                    .match(QString::fromUtf8(on_disk()))
+                    .hasMatch())
+        << on_disk().toStdString();
+    EXPECT_TRUE(w_->is_task_running());
+    EXPECT_TRUE(w_->worker().is_task_running());
+    w_->ui->toggle_btn->click();
+    ASSERT_TRUE(wait_for([&] { return !w_->worker().is_task_running(); }));
 }
 
 }  // namespace

@@ -84,6 +84,35 @@ TEST_F(Hub_login_test, phone_code_login_fills_the_user_page_and_the_strip)
     EXPECT_FALSE(w_->worker().account().user_token().empty());
 }
 
+// A login is in the settings file before the program ends, so a crash or a killed session
+// keeps it; the web login's too.
+TEST_F(Hub_login_test, a_login_is_written_to_the_settings_file_at_once)
+{
+    start();
+    show_hub();
+    log_in_with_phone_code();
+    const std::string token = w_->worker().account().user_token();
+    ASSERT_FALSE(token.empty());
+    EXPECT_EQ(stored("audio_worker_thr/token").toString().toStdString(), token);
+    EXPECT_EQ(stored("audio_worker_thr/user_name").toString(), "岚音测试");
+    EXPECT_EQ(stored("audio_worker_thr/vip").toString(), "true");
+    EXPECT_EQ(mode_of(settings_file()), 0600);
+
+    start();  // without the shut-down's writing
+    EXPECT_TRUE(w_->is_logged_in());
+    EXPECT_EQ(w_->worker().account().user_token(), token);
+
+    emit h_->logout_link_->linkActivated("#logout");
+    ASSERT_TRUE(wait_for([&] { return !w_->is_logged_in(); }));
+    w_->web_login_succ("网页用户", 0, false, QString::fromStdString(token));
+    EXPECT_EQ(stored("audio_worker_thr/token").toString().toStdString(), token);
+    EXPECT_EQ(stored("audio_worker_thr/user_name").toString(), "网页用户");
+    EXPECT_EQ(stored("audio_worker_thr/vip").toString(), "false");
+    start();
+    EXPECT_TRUE(w_->is_logged_in());
+    EXPECT_EQ(h_->user_name_->text(), "网页用户");
+}
+
 TEST_F(Hub_login_test, a_stored_login_opens_the_user_page_and_asks_for_the_quota)
 {
     start();

@@ -269,4 +269,25 @@ TEST_F(Hub_test, closing_the_hub_while_the_strip_is_hidden_keeps_a_window_on_scr
     EXPECT_EQ(h_->btn_show_floating_win_->text(), " 关闭浮窗");
 }
 
+TEST_F(Hub_test, the_help_page_names_the_data_folder_of_this_run)
+{
+    start();
+    const QString help = h_->label_instruction_->text();
+    EXPECT_FALSE(help.contains("{data_dir}"));
+    EXPECT_TRUE(help.contains(QDir::toNativeSeparators(dir_.path()).toHtmlEscaped()) ||
+                help.contains("~" + dir_.path().mid(QDir::homePath().size())));
+    // Written for this program's desktop.
+    EXPECT_FALSE(help.contains("windows", Qt::CaseInsensitive));
+    EXPECT_TRUE(help.contains("PulseAudio"));
+
+    // Under the home folder the path is written the short way.
+    QTemporaryDir in_home(QDir::homePath() + "/lanyin-help-XXXXXX");
+    ASSERT_TRUE(in_home.isValid());
+    point_services_at_closed_port();
+    MainWindow w(audio_, in_home.path(), secrets_);
+    const QString short_path = "~" + in_home.path().mid(QDir::homePath().size());
+    EXPECT_TRUE(Hub_test_access::ui(w.hub())->label_instruction_->text().contains(short_path.toHtmlEscaped()))
+        << short_path.toStdString();
+}
+
 }  // namespace

@@ -1,5 +1,6 @@
 // Pictures of every hub page under a real X server, for a person to look at: written to
 // $LANYIN_SCREENSHOT_DIR (or a folder in the temporary directory, named in the output).
+#include "hub/history_export_dialog.h"
 #include "hub_fixture.h"
 #include "web_login.h"
 #include "wait_for.h"
@@ -80,6 +81,19 @@ TEST_F(Hub_screenshots, every_page)
             emit w_->worker().show_sub_in_history(s[0], s[1]);
     ASSERT_TRUE(wait_for([&] { return hub_->sub_history().total() == 16; }));
     shoot(h_->btn_page_tongchuan_, Aggregate_form::page_tongchuan, "6_tongchuan");
+    QTest::keyClicks(h_->edit_sub_history_find_, "SPEAKER");
+    shoot(nullptr, Aggregate_form::page_tongchuan, "6_tongchuan_find");
+    h_->edit_sub_history_find_->setText("没有这句话");
+    shoot(nullptr, Aggregate_form::page_tongchuan, "6_tongchuan_find_nothing");
+    h_->edit_sub_history_find_->clear();
+
+    h_->btn_sub_export_->click();
+    auto* dialog = hub_->findChild<History_export_dialog*>();
+    ASSERT_NE(dialog, nullptr);
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(dialog));
+    QTest::qWait(150);
+    save(dialog, "9_export_dialog");
+    dialog->reject();
 }
 
 TEST_F(Hub_screenshots, dialogs_of_the_login_and_the_update)

@@ -17,12 +17,12 @@
 #include <QCheckBox>
 #include <QClipboard>
 #include <QDir>
-#include <QElapsedTimer>
 #include <QLabel>
 #include <QProcess>
 #include <QScreen>
 #include <QSignalSpy>
 #include <QStandardPaths>
+#include <QTimer>
 
 namespace {
 
@@ -246,13 +246,17 @@ TEST_F(Hub_selection_flow, the_button_appears_beside_the_release_and_hides_after
 {
     const QPoint release(640, 420);
     select("hello world", {420, 400}, release);
-    QElapsedTimer shown;
-    shown.start();
     EXPECT_EQ(selected_->last().at(0).toString(), "hello world");
     EXPECT_EQ(button_->pos(), release + QPoint(5, 10));
+    // The button's own 5 s timer runs from the moment it was shown, and it is what hides it.
+    auto* timer = hub_->findChild<QTimer*>("selection_button_timer");
+    ASSERT_TRUE(timer);
+    EXPECT_TRUE(timer->isActive());
+    EXPECT_TRUE(timer->isSingleShot());
+    EXPECT_EQ(timer->interval(), 5000);
+    QSignalSpy fired(timer, &QTimer::timeout);
     ASSERT_TRUE(wait_for([&] { return !button_->isVisible(); }, 15000));
-    // Qt's default (coarse) timers may fire up to 5 % early.
-    EXPECT_GE(shown.elapsed(), 4700);
+    EXPECT_EQ(fired.size(), 1);
 }
 
 TEST_F(Hub_selection_flow, a_click_on_the_button_opens_the_popup_and_a_click_elsewhere_closes_it)

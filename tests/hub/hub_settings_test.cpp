@@ -16,9 +16,10 @@ struct Hub_state {
     int font_size;
     int timeout_index;
     bool select_hook;
+    int sound_src;  // 0 麦克风, 1 系统
 };
 
-const Hub_state defaults = {true, 50, 1, false, false, 1, 25, 1, false};
+const Hub_state defaults = {true, 50, 1, false, false, 1, 25, 1, false, 0};
 
 Hub_state state_of(Aggregate_form* hub)
 {
@@ -26,11 +27,13 @@ Hub_state state_of(Aggregate_form* hub)
     return {h->radio_light_background_->isChecked(), h->background_opacity_slider_->value(),
             Hub_test_access::show_type_group(hub)->checkedId(), h->en_zh_continuous_->isChecked(), h->jp_zh_continuous_->isChecked(),
             Hub_test_access::lang_group(hub)->checkedId(), h->font_size_slider_->value(),
-            h->combo_box_no_audio_timeout_->currentIndex(), h->toggle_sel_trans_->isChecked()};
+            h->combo_box_no_audio_timeout_->currentIndex(), h->toggle_sel_trans_->isChecked(),
+            h->sound_src_->currentIndex()};
 }
 
-void set_state(Aggregate_form* hub, const Hub_state& s)
+void set_state(MainWindow* w, const Hub_state& s)
 {
+    Aggregate_form* hub = w->hub();
     Ui::Aggregate_form* h = Hub_test_access::ui(hub);
     (s.light ? h->radio_light_background_ : h->radio_dark_background_)->setChecked(true);
     h->background_opacity_slider_->setValue(s.opacity);
@@ -41,6 +44,9 @@ void set_state(Aggregate_form* hub, const Hub_state& s)
     h->font_size_slider_->setValue(s.font_size);
     h->combo_box_no_audio_timeout_->setCurrentIndex(s.timeout_index);
     h->toggle_sel_trans_->setChecked(s.select_hook);
+    // Chosen on the strip, as a user would; the hub's selector follows.
+    w->ui->sound_src_->setCurrentIndex(s.sound_src);
+    emit w->ui->sound_src_->activated(s.sound_src);
 }
 
 void expect_state(Aggregate_form* hub, const Hub_state& e, const char* name)
@@ -55,6 +61,7 @@ void expect_state(Aggregate_form* hub, const Hub_state& e, const char* name)
     EXPECT_EQ(s.font_size, e.font_size) << name;
     EXPECT_EQ(s.timeout_index, e.timeout_index) << name;
     EXPECT_EQ(s.select_hook, e.select_hook) << name;
+    EXPECT_EQ(s.sound_src, e.sound_src) << name;
 }
 
 TEST_F(Hub_test, every_key_round_trips_through_the_file)
@@ -65,13 +72,13 @@ TEST_F(Hub_test, every_key_round_trips_through_the_file)
     };
     const Case cases[] = {
         {"defaults", defaults},
-        {"everything changed", {false, 85, 3, true, true, 3, 31, 4, true}},
-        {"other values", {true, 0, 2, false, true, 0, 23, 0, false}},
-        {"and again", {false, 100, 1, true, false, 2, 32, 3, true}},
+        {"everything changed", {false, 85, 3, true, true, 3, 31, 4, true, 1}},
+        {"other values", {true, 0, 2, false, true, 0, 23, 0, false, 0}},
+        {"and again", {false, 100, 1, true, false, 2, 32, 3, true, 1}},
     };
     for (const Case& c : cases) {
         start();
-        set_state(hub_, c.state);
+        set_state(w_.get(), c.state);
         w_->worker().account().set_user_token("stored-token");
         w_->worker().account().set_vip(true);
         h_->user_name_->setText("岚音测试");
@@ -84,6 +91,7 @@ TEST_F(Hub_test, every_key_round_trips_through_the_file)
         EXPECT_EQ(file.value("setting_form/light_background").toString(), c.state.light ? "true" : "false");
         EXPECT_EQ(file.value("text_trans/install_select_hook").toBool(), c.state.select_hook) << c.name;
         EXPECT_EQ(file.value("audio_worker_thr/user_name").toString(), "岚音测试");
+        EXPECT_EQ(file.value("setting_form/sound_src_index").toInt(), c.state.sound_src) << c.name;
 
         start();
         expect_state(hub_, c.state, c.name);
@@ -93,6 +101,7 @@ TEST_F(Hub_test, every_key_round_trips_through_the_file)
         // The strip and the worker took the restored values.
         EXPECT_EQ(w_->ui->lang_combo_->currentIndex(), c.state.lang) << c.name;
         EXPECT_EQ(w_->ui->subtitle_label->font().pointSize(), c.state.font_size) << c.name;
+        EXPECT_EQ(w_->ui->sound_src_->currentIndex(), c.state.sound_src) << c.name;
         EXPECT_EQ(w_->worker().no_audio_timeout_minutes,
                   h_->combo_box_no_audio_timeout_->itemText(c.state.timeout_index).toInt())
             << c.name;
@@ -114,12 +123,14 @@ TEST_F(Hub_test, a_damaged_file_gives_the_defaults)
         {"wrong types",
          "[setting_form]\nlight_background=maybe\nbackground_opacity=lots\nshow_type_id=@Variant(\\0\\0\\0\\x7f)\n"
          "en_zh_continuous=2\njp_zh_continuous=@Invalid()\nlang_id=1.5\nsub_font_size=@ByteArray(25)\n"
-         "no_audio_timeout_index=true\n[text_trans]\ninstall_select_hook=sure\n"},
+         "no_audio_timeout_index=true\nsound_src_index=system\n[text_trans]\ninstall_select_hook=sure\n"},
         {"out of range",
          "[setting_form]\nbackground_opacity=101\nshow_type_id=7\nlang_id=-1\nsub_font_size=99\n"
-         "no_audio_timeout_index=5\n"},
+         "no_audio_timeout_index=5\nsound_src_index=2\n"},
         {"lists and empty values",
-         "[setting_form]\nlight_background=\nbackground_opacity=1, 2\nshow_type_id=\nlang_id=3, 1\n"},
+         "[setting_form]\nlight_background=\nbackground_opacity=1, 2\nshow_type_id=\nlang_id=3, 1\n"
+         "sound_src_index=1, 1\n"},
+        {"negative sound source", "[setting_form]\nsound_src_index=-1\n"},
         {"empty file", ""},
     };
     for (const Case& c : cases) {
@@ -127,6 +138,7 @@ TEST_F(Hub_test, a_damaged_file_gives_the_defaults)
         start();
         expect_state(hub_, defaults, c.name);
         EXPECT_FALSE(w_->is_logged_in()) << c.name;
+        EXPECT_EQ(w_->ui->sound_src_->currentIndex(), 0) << c.name;
         EXPECT_EQ(w_->worker().no_audio_timeout_minutes, 5) << c.name;
         // Written back, the file is whole again.
         w_->write_settings();
@@ -152,7 +164,7 @@ TEST(Hub_without_data_folder, runs_with_the_defaults_and_stores_nothing)
                  std::make_shared<platform::Fake_secret_store>(true));
     expect_state(w.hub(), defaults, "no data folder");
     EXPECT_EQ(Hub_test_access::ui(w.hub())->stackedWidget->currentIndex(), Aggregate_form::page_login);
-    set_state(w.hub(), {false, 85, 3, true, true, 3, 31, 4, true});
+    set_state(&w, {false, 85, 3, true, true, 3, 31, 4, true, 1});
     w.write_settings();
     EXPECT_TRUE(w.settings_path().isEmpty());
     global::reset_global_conf();

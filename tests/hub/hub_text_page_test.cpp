@@ -9,6 +9,8 @@
 #include <QDir>
 #include <QPixmap>
 #include <QScreen>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <iostream>
 
 namespace {
@@ -53,6 +55,11 @@ TEST_F(Hub_text_page, a_word_and_a_sentence_as_the_user_sees_them)
     EXPECT_TRUE(h_->label_display_trans_->text().contains("同义词"));
     QTest::qWait(200);
     save("5_text_dictionary");
+    // The examples and the encyclopedia box further down.
+    QScrollBar* bar = h_->scroll_area_display_trans_->verticalScrollBar();
+    bar->setValue(bar->maximum());
+    QTest::qWait(200);
+    save("5_text_dictionary_end");
 
     ASSERT_TRUE(translate("The weather is nice today."));
     EXPECT_FALSE(h_->widget_dict_title_->isVisible());

@@ -3,7 +3,6 @@
 #include "hub_fixture.h"
 #include "wait_for.h"
 
-#include <QTcpServer>
 
 namespace {
 
@@ -17,9 +16,7 @@ protected:
     void SetUp() override
     {
         Hub_test::SetUp();
-        ASSERT_TRUE(silent_service_.listen(QHostAddress::LocalHost));
-        global::interpreter_host = "127.0.0.1";
-        global::interpreter_port = std::to_string(silent_service_.serverPort());
+        use_silent_interpreter();
         start();
         hub_->set_tc_watch_interval(watch_ms);
         w_->worker().account().set_user_token("user-token");
@@ -29,8 +26,6 @@ protected:
         w_->ui->toggle_btn->click();
         ASSERT_TRUE(w_->worker().is_task_running());
     }
-
-    QTcpServer silent_service_;
 };
 
 TEST_F(Hub_watch_test, a_task_nobody_sees_is_stopped_with_a_message)

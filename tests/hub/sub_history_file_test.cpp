@@ -12,6 +12,7 @@
 #include <functional>
 #include <string>
 #include <sys/resource.h>
+#include <sys/stat.h>
 #include <vector>
 
 namespace {
@@ -50,10 +51,11 @@ std::string describe(const Date_to_subtitle_info_queue& q)
     return s;
 }
 
-// The format as this program writes it: compact, keys sorted, UTF-8 as is.
+// The format as this program writes it: compact, keys sorted, UTF-8 as is; "time" only where
+// one was recorded (files of earlier versions have none).
 const std::string canonical =
-    R"({"2024-05-01":[{"text":"你好 \"世界\"","trans":"hello <world> & 'x'"},)"
-    R"({"text":"a\\b\n","trans":""}],"2024-05-02":[{"text":"ありがとう","trans":"谢谢"}]})";
+    R"({"2024-05-01":[{"text":"你好 \"世界\"","time":"09:30:00","trans":"hello <world> & 'x'"},)"
+    R"({"text":"a\\b\n","trans":""}],"2024-05-02":[{"text":"ありがとう","time":"23:59:59","trans":"谢谢"}]})";
 
 TEST(Sub_history_file, round_trip_is_byte_for_byte)
 {
@@ -68,6 +70,38 @@ TEST(Sub_history_file, round_trip_is_byte_for_byte)
     q.save_to_jstr_file(dir.path());
     EXPECT_EQ(GetCapturedStderr(), "");
     EXPECT_EQ(read_file(sub_history_file_path(dir.path())), canonical);
+    const auto& first_day = q.days().at("2024-05-01");
+    EXPECT_EQ(first_day[0].time, "09:30:00");
+    EXPECT_EQ(first_day[1].time, "");
+    EXPECT_EQ(q.days().at("2024-05-02")[0].time, "23:59:59");
+}
+
+TEST(Sub_history_file, a_file_without_times_loads_and_saves_as_before)
+{
+    const std::string earlier =
+        R"({"2024-05-01":[{"text":"a","trans":"A"},{"text":"b","trans":""}],"2024-05-02":[{"text":"c","trans":"C"}]})";
+    QTemporaryDir dir;
+    write_file(sub_history_file_path(dir.path()), earlier);
+    Date_to_subtitle_info_queue q;
+    q.load_from_jstr_file(dir.path());
+    EXPECT_EQ(describe(q), "2024-05-01: a/A b/ | 2024-05-02: c/C");
+    for (const auto& [date, infos] : q.days())
+        for (const Subtitle_info& info : infos)
+            EXPECT_EQ(info.time, "") << date;
+    q.save_to_jstr_file(dir.path());
+    EXPECT_EQ(read_file(sub_history_file_path(dir.path())), earlier);
+}
+
+TEST(Sub_history_file, a_time_that_is_not_a_string_is_none)
+{
+    QTemporaryDir dir;
+    write_file(sub_history_file_path(dir.path()),
+               R"({"2024-05-01":[{"text":"a","time":93000,"trans":"A"},{"text":"b","time":null,"trans":"B"}]})");
+    Date_to_subtitle_info_queue q;
+    q.load_from_jstr_file(dir.path());
+    EXPECT_EQ(q.total(), 2u);
+    EXPECT_EQ(q.days().at("2024-05-01")[0].time, "");
+    EXPECT_EQ(q.days().at("2024-05-01")[1].time, "");
 }
 
 TEST(Sub_history_file, save_writes_sorted_compact_raw_utf8)
@@ -75,8 +109,8 @@ TEST(Sub_history_file, save_writes_sorted_compact_raw_utf8)
     QTemporaryDir dir;
     const QString data_dir = dir.path() + "/not/yet/there";
     Date_to_subtitle_info_queue q;
-    q.add_on_date("2024-05-02", "ありがとう", "谢谢");
-    q.add_on_date("2024-05-01", "你好 \"世界\"", "hello <world> & 'x'");
+    q.add_on_date("2024-05-02", "ありがとう", "谢谢", "23:59:59");
+    q.add_on_date("2024-05-01", "你好 \"世界\"", "hello <world> & 'x'", "09:30:00");
     q.add_on_date("2024-05-01", "a\\b\n", "");
     q.save_to_jstr_file(data_dir);
     EXPECT_EQ(read_file(sub_history_file_path(data_dir)), canonical);
@@ -294,6 +328,40 @@ TEST(Sub_history_file, folder_that_cannot_be_created_is_reported)
     const std::string err = GetCapturedStderr();
     EXPECT_EQ(err.rfind(save_error, 0), 0u) << err;
     EXPECT_EQ(read_file(base.path() + "/plain"), "not a folder");
+}
+
+// Transcripts are the user's own: the folder is 0700 and the file 0600, whatever the umask and
+// whatever rights an older version left on them.
+TEST(Sub_history_file, folder_and_file_are_private_to_the_user)
+{
+    struct Case {
+        const char* name;
+        bool existing;  // a folder 0755 and a file 0644 are there already
+    };
+    const Case cases[] = {{"fresh", false}, {"left_open_by_an_older_version", true}};
+    const mode_t old_umask = ::umask(022);
+    for (const Case& c : cases) {
+        QTemporaryDir base;
+        const QString data_dir = base.path() + "/share/lanyin";
+        if (c.existing) {
+            ASSERT_TRUE(QDir().mkpath(data_dir));
+            ASSERT_EQ(::chmod(QFile::encodeName(data_dir).constData(), 0755), 0);
+            write_file(sub_history_file_path(data_dir), "{}");
+            ASSERT_EQ(::chmod(QFile::encodeName(sub_history_file_path(data_dir)).constData(), 0644), 0);
+        }
+        Date_to_subtitle_info_queue q;
+        q.add_on_date("2024-06-01", "私人", "private");
+        q.save_to_jstr_file(data_dir);
+
+        struct stat folder {};
+        struct stat file {};
+        ASSERT_EQ(::stat(QFile::encodeName(data_dir).constData(), &folder), 0) << c.name;
+        ASSERT_EQ(::stat(QFile::encodeName(sub_history_file_path(data_dir)).constData(), &file), 0) << c.name;
+        EXPECT_EQ(folder.st_mode & 07777, 0700u) << c.name;
+        EXPECT_EQ(file.st_mode & 07777, 0600u) << c.name;
+        EXPECT_NE(read_file(sub_history_file_path(data_dir)).find("私人"), std::string::npos) << c.name;
+    }
+    ::umask(old_umask);
 }
 
 }  // namespace

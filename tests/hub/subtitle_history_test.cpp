@@ -1,9 +1,11 @@
 #include "hub/subtitle_history.h"
 
 #include <QDate>
+#include <QDateTime>
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -109,18 +111,68 @@ TEST(Sub_history, thousand_and_first_sentence_drops_the_oldest)
     EXPECT_EQ(q.days().at("2024-05-03").back().text, "newest");
 }
 
-TEST(Sub_history, add_files_the_sentence_under_todays_local_date)
+TEST(Sub_history, add_files_the_sentence_under_todays_local_date_with_its_time)
 {
-    const QString before = QDate::currentDate().toString("yyyy-MM-dd");
+    const QDateTime before = QDateTime::currentDateTime();
     Date_to_subtitle_info_queue q;
     q.add("你好", "hello");
-    const QString after = QDate::currentDate().toString("yyyy-MM-dd");
+    const QDateTime after = QDateTime::currentDateTime();
 
     ASSERT_EQ(q.days().size(), 1u);
     const std::string key = q.days().begin()->first;
-    EXPECT_TRUE(key == before.toStdString() || key == after.toStdString()) << key;
-    EXPECT_EQ(q.days().begin()->second.front(), (Subtitle_info{"你好", "hello", false}));
+    const Subtitle_info& info = q.days().begin()->second.front();
+    EXPECT_EQ(info, (Subtitle_info{"你好", "hello", false, info.time}));
     EXPECT_EQ(q.total(), 1u);
+
+    // Date and time from one reading of the clock, between the two readings here.
+    const QDateTime added = QDateTime::fromString(QString::fromStdString(key + " " + info.time), "yyyy-MM-dd HH:mm:ss");
+    ASSERT_TRUE(added.isValid()) << key << " " << info.time;
+    EXPECT_GE(added, before.addMSecs(-before.time().msec())) << info.time;
+    EXPECT_LE(added, after) << info.time;
+}
+
+TEST(Sub_history, find_matches_source_or_translation_ignoring_case_newest_first)
+{
+    Date_to_subtitle_info_queue q;
+    q.add_on_date("2024-05-01", "The BUDGET for May", "五月的预算", "09:00:00");
+    q.add_on_date("2024-05-01", "Nothing to see", "没有", "09:01:00");
+    q.add_on_date("2024-05-01", "Second line", "关于 Budget 的译文", "09:02:00");
+    q.add_on_date("2024-05-02", "ÄRGER mit dem budget", "", "10:00:00");
+    q.add_on_date("2024-05-03", "Unrelated", "无关", "11:00:00");
+    const std::deque<Subtitle_info> all_before = [&] {
+        std::deque<Subtitle_info> out;
+        for (const auto& [date, infos] : q.days())
+            out.insert(out.end(), infos.begin(), infos.end());
+        return out;
+    }();
+
+    const std::deque<Subtitle_info> found = q.find("budget");
+    const std::deque<Subtitle_info> expected = {
+        {"2024-05-02", "", true},
+        {"ÄRGER mit dem budget", "", false, "10:00:00"},
+        {"2024-05-01", "", true},
+        {"Second line", "关于 Budget 的译文", false, "09:02:00"},
+        {"The BUDGET for May", "五月的预算", false, "09:00:00"},
+    };
+    EXPECT_EQ(found, expected);
+
+    struct Case {
+        const char* needle;
+        std::size_t sentences;
+    };
+    const Case cases[] = {{"预算", 1}, {"ärger", 1}, {"äRGER", 1}, {"no such words", 0}, {"", 0}, {"budget for may", 1}};
+    for (const Case& c : cases) {
+        const std::deque<Subtitle_info> f = q.find(QString::fromUtf8(c.needle));
+        const auto sentences = std::count_if(f.begin(), f.end(), [](const Subtitle_info& i) { return !i.is_date_line; });
+        EXPECT_EQ(std::size_t(sentences), c.sentences) << c.needle;
+    }
+
+    // Finding leaves the history as it was.
+    std::deque<Subtitle_info> all_after;
+    for (const auto& [date, infos] : q.days())
+        all_after.insert(all_after.end(), infos.begin(), infos.end());
+    EXPECT_EQ(all_after, all_before);
+    EXPECT_EQ(q.total(), 5u);
 }
 
 }  // namespace

@@ -166,9 +166,10 @@ TEST(Text_trans_page, failures_show_their_plain_messages)
         const char* shown;
     };
     const Case cases[] = {
-        {"translator failure", {{"script", {{"translator", {{{"reply", {{"rc", 5}}}}}}}}}, "Nothing here.", "没有翻译结果"},
-        {"dictionary page that cannot be built", {{"dictionary", {{"hello", {{"dictionary", "broken"}}}}}}}, "hello",
-         "请求词典出错, 请重试"},
+        {"translator failure", json::parse(R"({"script": {"translator": [{"reply": {"rc": 5}}]}})"), "Nothing here.",
+         "没有翻译结果"},
+        {"dictionary page that cannot be built", json::parse(R"({"dictionary": {"hello": {"dictionary": "broken"}}})"),
+         "hello", "请求词典出错, 请重试"},
     };
     for (const Case& c : cases) {
         Page_rig rig(c.scenario);

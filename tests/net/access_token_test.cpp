@@ -53,6 +53,10 @@ TEST(Access_token, replies_decide_the_attempts)
         {"not JSON, then rc as text, then success", {{{"body", "<html>"}}, {{"reply", {{"rc", "0"}}}}}, 3, true},
         {"rc 0 with an empty jwt is final", {{{"reply", {{"rc", 0}, {"jwt", ""}}}}}, 1, false},
         {"rc 0 without jwt is final", {{{"reply", {{"rc", 0}}}}}, 1, false},
+        {"rc 1e300, 1e10 and 4294967296 are failed attempts",
+         {{{"body", R"({"rc":1e300,"jwt":"x"})"}}, {{"body", R"({"rc":1e10,"jwt":"x"})"}},
+          {{"body", R"({"rc":4294967296,"jwt":"x"})"}}},
+         3, false},
     };
     for (const Case& c : cases) {
         Net_worker net(nlohmann::json{{"script", {{"access_token", c.steps}}}});

@@ -35,7 +35,7 @@ TEST(Update_check, newer_versions_are_announced_by_plain_string_order)
 
     for (const Case& c : cases) {
         const std::size_t before = net.seen.updates.size();
-        ASSERT_TRUE(net.run_coroutine([&](boost::asio::yield_context yield) { net.worker.check_update_info(yield); }));
+        ASSERT_TRUE(net.run_coroutine([&](boost::asio::yield_context yield) { net.housekeeping.check_update_info(yield); }));
         EXPECT_EQ(net.seen.updates.size(), before + (c.announced ? 1 : 0)) << c.step.dump();
     }
     ASSERT_EQ(net.seen.updates.size(), 3u);
@@ -73,7 +73,7 @@ TEST(Usage_mark, names_the_user_when_the_stored_token_allows)
     Net_worker net;
     for (const Case& c : cases) {
         net.worker.account().set_user_token(c.token);
-        ASSERT_TRUE(net.run_coroutine([&](boost::asio::yield_context yield) { net.worker.mark_dau(yield); }));
+        ASSERT_TRUE(net.run_coroutine([&](boost::asio::yield_context yield) { net.housekeeping.mark_dau(yield); }));
     }
     const auto records = net.service.records();
     ASSERT_EQ(records.size(), std::size(cases));
@@ -95,7 +95,7 @@ TEST(Usage_mark, a_transport_error_is_logged_with_the_library_message_only)
     const std::string token = make_user_token({{"user_id", "u-secret-holder"}});
     net.worker.account().set_user_token(token);
     log.take();
-    ASSERT_TRUE(net.run_coroutine([&](boost::asio::yield_context yield) { net.worker.mark_dau(yield); }));
+    ASSERT_TRUE(net.run_coroutine([&](boost::asio::yield_context yield) { net.housekeeping.mark_dau(yield); }));
     const auto lines = log.take();
     ASSERT_EQ(lines.size(), 1u);
     EXPECT_NE(lines[0].find("certificate verify failed"), std::string::npos) << lines[0];

@@ -92,6 +92,12 @@ TEST(Phone_login, service_refusals_and_malformed_replies)
         {"login", {{"reply", {{"status", "ok"}, {"user", {{"name", "x"}, {"token", ""}}}}}}, "登录失败，请重试"},
         {"login", {{"reply", {{"status", "ok"}, {"user", {{"name", "x"}, {"token", "abc"}}}}}}, "json解析错误"},
         {"login", {{"reply", {{"status", "fail"}}}}, "json解析错误"},
+        // A refusal code that is not an integer an int holds counts as a missing one.
+        {"login", {{"body", R"({"status":"fail","rc":1e300})"}}, "json解析错误"},
+        {"login", {{"body", R"({"status":"fail","rc":1e10})"}}, "json解析错误"},
+        {"login", {{"body", R"({"status":"fail","rc":-90200000000})"}}, "json解析错误"},
+        {"login", {{"body", R"({"status":"fail","rc":"-902"})"}}, "json解析错误"},
+        {"login", {{"body", R"({"status":"fail","rc":-902.0})"}}, "json解析错误"},
         {"login", {{"body", "<html>502</html>"}}, "json解析错误"},
     };
     for (const Case& c : cases) {

@@ -6,6 +6,7 @@
 #include "platform/fake/audio_fake.h"
 #include "user_token.h"
 #include "wait_for.h"
+#include "worker/housekeeping.h"
 
 #include <QObject>
 #include <QStringList>
@@ -46,6 +47,14 @@ struct Worker_signals {
         QObject::connect(&worker, &Audio_worker_thr::logouted, &receiver, [this] { ++logouts; }, queued);
     }
 
+    // The updates a housekeeping object of the test's own announces.
+    void watch(Housekeeping& housekeeping)
+    {
+        QObject::connect(&housekeeping, &Housekeeping::show_updating, &receiver,
+                         [this](const QString& v, const QString& u, bool r) { updates.push_back({v, u, r}); },
+                         Qt::QueuedConnection);
+    }
+
     QObject receiver;
     QStringList send_code_errors;
     QStringList login_errors;
@@ -61,6 +70,7 @@ public:
     explicit Net_worker(Local_service::Options options = {})
         : service(std::move(options)), worker(std::make_shared<platform::Fake_audio_system>()), seen(worker)
     {
+        seen.watch(housekeeping);
         worker.start();
     }
     explicit Net_worker(const nlohmann::json& scenario) : Net_worker(Local_service::Options{scenario, true, {}}) {}
@@ -97,4 +107,6 @@ public:
     Local_service service;
     Audio_worker_thr worker;
     Worker_signals seen;
+    // Runs its coroutines directly on the worker's loop, with the worker's account.
+    Housekeeping housekeeping{worker.io_context(), worker.account()};
 };

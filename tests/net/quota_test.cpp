@@ -22,6 +22,10 @@ TEST(Quota, replies_and_their_texts)
         {{{"reply", {{"has_permission", true}, {"audio_monthly_remain_time", 3600}}}}, "暂不能获取"},
         {{{"reply", {{"rc", 1}, {"has_permission", true}, {"audio_monthly_remain_time", 3600}}}}, "暂不能获取"},
         {{{"reply", {{"rc", 0}, {"has_permission", 1}}}}, "暂不能获取"},
+        {{{"body", R"({"rc":"0","has_permission":true,"audio_monthly_remain_time":3600})"}}, "暂不能获取"},
+        {{{"body", R"({"rc":1e300,"has_permission":true,"audio_monthly_remain_time":3600})"}}, "暂不能获取"},
+        {{{"body", R"({"rc":4294967296,"has_permission":true,"audio_monthly_remain_time":3600})"}}, "暂不能获取"},
+        {{{"body", R"({"rc":1e-300,"has_permission":true,"audio_monthly_remain_time":3600})"}}, "暂不能获取"},
         {{{"body", "rc=0"}}, "暂不能获取"},
         {{{"delivery", "close"}}, "暂不能获取"},
     };

@@ -165,7 +165,7 @@ TEST(Tts_reply_frames, are_read_as_far_as_needed)
         Kind kind;
         const char* audio;
         bool last;
-        double code;
+        int code;
     };
     const Case cases[] = {
         {R"({"code":0,"message":"success","sid":"s1","data":{"audio":"SUQz","status":1}})", Kind::audio, "ID3", false, 0},
@@ -173,7 +173,11 @@ TEST(Tts_reply_frames, are_read_as_far_as_needed)
         {R"({"code":0,"data":{"audio":"","status":2}})", Kind::audio, "", true, 0},
         {R"({"code":10005,"message":"licc limit","sid":"s2"})", Kind::end, "", false, 10005},
         {R"({"code":-1,"data":{"audio":"SUQz","status":2}})", Kind::end, "", false, -1},
-        {R"({"code":0.5})", Kind::end, "", false, 0.5},
+        // A code that is not an integer in range ends the request like a missing one.
+        {R"({"code":0.5})", Kind::end, "", false, 0},
+        {R"({"code":1e300,"data":{"audio":"SUQz","status":2}})", Kind::end, "", false, 0},
+        {R"({"code":1e10})", Kind::end, "", false, 0},
+        {R"({"code":10000000000})", Kind::end, "", false, 0},
         {R"({"code":"0","data":{"audio":"SUQz","status":2}})", Kind::end, "", false, 0},
         {R"({"message":"no code"})", Kind::end, "", false, 0},
         {R"([0])", Kind::end, "", false, 0},
@@ -186,6 +190,8 @@ TEST(Tts_reply_frames, are_read_as_far_as_needed)
         {R"({"code":0,"data":{"audio":"SUQz"}})", Kind::other, "", false, 0},
         {R"({"code":0,"data":{"audio":7,"status":2}})", Kind::other, "", false, 0},
         {R"({"code":0,"data":{"audio":"SUQz","status":"2"}})", Kind::other, "", false, 0},
+        {R"({"code":0,"data":{"audio":"SUQz","status":2.0}})", Kind::other, "", false, 0},
+        {R"({"code":0,"data":{"audio":"SUQz","status":1e300}})", Kind::other, "", false, 0},
     };
     for (const Case& c : cases) {
         const Tts_reply r = parse_tts_reply(c.frame);

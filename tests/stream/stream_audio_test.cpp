@@ -14,15 +14,16 @@ TEST(Stream_audio, a_message_every_100_ms_with_at_least_1590_samples)
     Stream_rig rig;
     rig.log_in();
     rig.feed_audio(3000);
+    ASSERT_TRUE(rig.start_task("en2zh-q"));
+    // Queued behind the start: the vectors as the task reserved them, before the first message.
     std::set<const std::int16_t*> buffers;
-    rig.on_worker([&] { buffers = {rig.worker.pending_samples.data(), rig.worker.sending_samples.data()}; });
+    rig.on_worker([&] { buffers = {rig.task->pending_samples.data(), rig.task->sending_samples.data()}; });
 
-    ASSERT_TRUE(rig.start("en2zh-q"));
     // Looked at now and then while streaming: with the vectors trading places at every message,
     // each buffer is seen in both roles.
     std::set<std::pair<const std::int16_t*, const std::int16_t*>> roles;
     ASSERT_TRUE(wait_for([&] {
-        rig.on_worker([&] { roles.insert({rig.worker.pending_samples.data(), rig.worker.sending_samples.data()}); });
+        rig.on_worker([&] { roles.insert({rig.task->pending_samples.data(), rig.task->sending_samples.data()}); });
         QTest::qWait(7);
         return rig.events("audio").size() >= 25;
     }));
@@ -33,10 +34,10 @@ TEST(Stream_audio, a_message_every_100_ms_with_at_least_1590_samples)
 
     // Still the two vectors reserved at construction: the audio was never copied elsewhere.
     std::set<const std::int16_t*> after;
-    rig.on_worker([&] { after = {rig.worker.pending_samples.data(), rig.worker.sending_samples.data()}; });
+    rig.on_worker([&] { after = {rig.task->pending_samples.data(), rig.task->sending_samples.data()}; });
     EXPECT_EQ(after, buffers);
 
-    EXPECT_TRUE(rig.worker.break_task());
+    EXPECT_TRUE(rig.break_started_task());
     ASSERT_TRUE(rig.wait_stopped());
     EXPECT_EQ(rig.stopped.front(), QString());
 

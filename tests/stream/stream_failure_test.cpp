@@ -96,11 +96,11 @@ TEST(Stream_failures, the_first_error_of_a_task_wins)
     Stream_rig rig(nlohmann::json{{"interpretation", {{"results", {{{"after_ms", 300}, {"action", "drop"}}}}}}});
     rig.log_in();
     rig.feed_audio(1000);
-    ASSERT_TRUE(rig.start("zh2en"));
+    ASSERT_TRUE(rig.start_task("zh2en"));
     ASSERT_TRUE(rig.wait_for_events("open", 1));
     log.take();
     // An error recorded while streaming, before the service cuts the connection.
-    rig.on_worker([&] { rig.worker.set_exit_err("先记录的错误"); });
+    rig.on_worker([&] { rig.task->set_exit_err("先记录的错误"); });
     ASSERT_TRUE(rig.wait_stopped());
     EXPECT_EQ(rig.stopped.front(), "先记录的错误");
 

@@ -102,7 +102,9 @@ TEST(Stream_keep_alive, default_interval_is_ten_seconds)
 {
     Stream_rig rig;
     rig.log_in();
-    rig.feed_audio(1500);
+    // More audio than the twelve messages need: on a loaded machine the messages grow and fewer
+    // of them carry the same audio.
+    rig.feed_audio(4000);
     ASSERT_TRUE(rig.start("zh2en"));
     ASSERT_TRUE(rig.wait_for_events("audio", 12));
     // Well past the first pong and far from the second.

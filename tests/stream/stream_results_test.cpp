@@ -67,12 +67,18 @@ TEST(Stream_results, skipped_results_leave_the_task_running)
         {{"text", "{\"rc\":0,"}},                                    // does not parse
         {{"send", {{"rc", "0"}}}},                                   // rc of the wrong kind
         {{"send", text_not_string}},                                 // text of the wrong kind
+        // rc that is not an integer an int holds: skipped like a missing one, never converted
+        {{"text", R"({"rc":1e300,"target":[{"text":"四","trans":"four","is_final":true}]})"}},
+        {{"text", R"({"rc":1e10,"target":[{"text":"五","trans":"five","is_final":true}]})"}},
+        {{"text", R"({"rc":10000000000,"target":[{"text":"六","trans":"six","is_final":true}]})"}},
+        {{"text", R"({"rc":"0","target":[{"text":"七","trans":"seven","is_final":true}]})"}},
+        {{"text", R"({"rc":0.0,"target":[{"text":"八","trans":"eight","is_final":true}]})"}},
         {{"after_ms", 100}, {"send", final_result("三。", "three.")}},
     };
     Stream_rig rig(results_scenario(steps));
     rig.log_in();
     ASSERT_TRUE(rig.start("zh2en"));
-    ASSERT_TRUE(rig.wait_for_events("sent", 6));
+    ASSERT_TRUE(rig.wait_for_events("sent", 11));
     ASSERT_TRUE(wait_for([&] { return !rig.subtitles.isEmpty(); }));
     QTest::qWait(200);
 
@@ -84,7 +90,7 @@ TEST(Stream_results, skipped_results_leave_the_task_running)
     int result_errors = 0;
     for (const std::string& line : log.take())
         result_errors += line.rfind("读取语音识别结果出错, ", 0) == 0;
-    EXPECT_EQ(result_errors, 4);
+    EXPECT_EQ(result_errors, 9);
 }
 
 // In every mode a final sentence goes to the history exactly once; interim results never do.

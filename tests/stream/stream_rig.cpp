@@ -1,5 +1,7 @@
 #include "stream_rig.h"
 
+#include "platform/audio_device.h"
+
 #include <chrono>
 #include <fstream>
 #include <jwt/jwt.hpp>
@@ -36,6 +38,11 @@ Stream_rig::Stream_rig(Local_service::Options options)
 Stream_rig::~Stream_rig()
 {
     worker.break_task();
+    if (task) {
+        break_started_task();
+        // Let go on the worker thread, before the loop goes.
+        on_worker([&] { task.reset(); });
+    }
 }
 
 void Stream_rig::log_in(const std::string& token, bool vip)
@@ -62,13 +69,56 @@ bool Stream_rig::start(const std::string& mode)
     return worker.spawn_task();
 }
 
-std::vector<nlohmann::json> Stream_rig::handshakes() const
+bool Stream_rig::start_task(const std::string& mode)
+{
+    std::shared_ptr<platform::Audio_device> device;
+    if (audio->get_default_device(worker.use_system_audio, device) != 0)
+        return false;
+    Task_settings settings;
+    settings.trans_type = mode;
+    settings.use_system_audio = worker.use_system_audio;
+    settings.skip_trans = worker.skip_trans;
+    settings.user_token = worker.account().user_token();
+    settings.vip = worker.account().is_vip();
+    settings.no_audio_timeout_minutes = &worker.no_audio_timeout_minutes;
+    settings.capture_minute_ms = worker.capture_minute_ms;
+    settings.pong_interval_ms = worker.pong_interval_ms;
+    const auto queued = [this](auto fn) { QMetaObject::invokeMethod(&receiver, fn, Qt::QueuedConnection); };
+    Task_events events;
+    events.show_subtitle = [this, queued](const QString& text, const QString& trans) {
+        queued([this, text, trans] { subtitles << QList<QString>{text, trans}; });
+    };
+    events.show_sub_in_history = [this, queued](const QString& text, const QString& trans) {
+        queued([this, text, trans] { history << qMakePair(text, trans); });
+    };
+    events.show_msg = [this, queued](const QString& m) { queued([this, m] { msgs << m; }); };
+    events.ended = [this, queued](const QString& m) { queued([this, m] { stopped << m; }); };
+    task = std::make_shared<Interpretation_task>(worker.io_context(), settings, events);
+    task->start(device);
+    return true;
+}
+
+bool Stream_rig::break_started_task()
+{
+    if (!task->running())
+        return true;
+    task->request_stop();
+    on_worker([&] { task->close_objects_in_task(); });
+    return wait_for([&] { return !task->running(); }, 1000);
+}
+
+std::vector<nlohmann::json> interpretation_handshakes(const Local_service& service)
 {
     std::vector<nlohmann::json> out;
     for (const auto& r : service.records())
         if (r.value("route", "") == "interpretation" && r.contains("method"))
             out.push_back(r);
     return out;
+}
+
+std::vector<nlohmann::json> Stream_rig::handshakes() const
+{
+    return interpretation_handshakes(service);
 }
 
 std::vector<nlohmann::json> Stream_rig::events(const std::string& event, int connection) const

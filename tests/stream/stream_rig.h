@@ -7,6 +7,7 @@
 #include "platform/fake/audio_fake.h"
 #include "run_on_worker.h"
 #include "wait_for.h"
+#include "worker/interpretation_task.h"
 
 #include <QList>
 #include <QObject>
@@ -26,6 +27,9 @@ nlohmann::json demo_scenario();
 // before it; every sample has the value `level` (0 is silence).
 void feed_audio(platform::Fake_audio_system& audio, int ms, std::int16_t level = 3000);
 
+// The interpretation handshake requests the service has recorded, in arrival order.
+std::vector<nlohmann::json> interpretation_handshakes(const Local_service& service);
+
 class Stream_rig {
 public:
     explicit Stream_rig(Local_service::Options options);
@@ -39,6 +43,11 @@ public:
     void feed_audio(int ms, std::int16_t level = 3000) { ::feed_audio(*audio, ms, level); }
     // Sets the mode and starts a task.
     bool start(const std::string& mode);
+    // Starts a task of `mode` with the worker's settings and account through the task's own
+    // interface, for tests that look into it; it reports into the same lists as the worker.
+    bool start_task(const std::string& mode);
+    // As Audio_worker_thr::break_task(), for that task.
+    bool break_started_task();
 
     // What the service recorded about interpretation connections: the handshake requests, and
     // the session events (`event` is "open", "audio", "pong", "sent", "end", ...).
@@ -58,6 +67,8 @@ public:
     Local_service service;
     std::shared_ptr<platform::Fake_audio_system> audio;
     Audio_worker_thr worker;
+    // The task of start_task(); worker thread only, but for its flags.
+    std::shared_ptr<Interpretation_task> task;
 
     QObject receiver;
     QStringList stopped;

@@ -75,6 +75,30 @@ TEST(Stream_window, the_strip_shows_the_services_sentences)
     EXPECT_FALSE(w.worker().is_task_running());
 }
 
+TEST(Stream_window, a_restored_sound_source_is_what_the_next_task_captures)
+{
+    Local_service service(demo_scenario());
+    QTemporaryDir dir;
+    {
+        // A user who chose 系统 in an earlier run.
+        MainWindow earlier(std::make_shared<platform::Fake_audio_system>(), dir.path());
+        auto* combo = earlier.findChild<QComboBox*>("sound_src_");
+        combo->setCurrentIndex(1);
+        emit combo->activated(1);
+        earlier.write_settings();
+    }
+    MainWindow w(std::make_shared<platform::Fake_audio_system>(), dir.path());
+    w.worker().account().set_user_token(user_token());
+    EXPECT_EQ(w.findChild<QComboBox*>("sound_src_")->currentText(), "系统");
+
+    QTest::mouseClick(w.findChild<QPushButton*>("toggle_btn"), Qt::LeftButton);
+    ASSERT_TRUE(w.worker().is_task_running());
+    ASSERT_TRUE(wait_for([&] { return !interpretation_handshakes(service).empty(); }, 10000));
+    EXPECT_EQ(interpretation_handshakes(service).front()["headers"]["audio-src"], "system");
+    QTest::mouseClick(w.findChild<QPushButton*>("toggle_btn"), Qt::LeftButton);
+    EXPECT_FALSE(w.worker().is_task_running());
+}
+
 TEST(Stream_window, the_strip_shows_the_lines_while_the_system_plays_speech)
 {
     if (qEnvironmentVariableIsEmpty("DISPLAY") || !pulse_server_answers())

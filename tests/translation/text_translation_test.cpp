@@ -162,7 +162,7 @@ TEST(Text_translation, phrases_of_one_space_are_tested_against_the_filter_longer
 TEST(Text_translation, japanese_directions_never_ask_the_dictionary)
 {
     // Even with a filter that admits everything and a translator that calls the text an entry.
-    const json scenario = {{"script", {{"translator", {{{"reply", {{"rc", 0}, {"target", "早上好。"}, {"isdict", 1}}}}}}}}};
+    const json scenario = json::parse(R"({"script": {"translator": [{"reply": {"rc": 0, "target": "早上好。", "isdict": 1}}]}})");
     for (const char* direction : {"ja2zh", "zh2ja"}) {
         Text_rig rig(scenario, Text_rig::Filter::admit_all);
         const Result r = rig.translate(QString::fromUtf8("おはよう"), direction);
@@ -188,7 +188,7 @@ TEST(Text_translation, the_translator_s_entry_mark_asks_the_dictionary_afterward
         {"？", {"access_token", "translator"}, dict_not_requested},
     };
     for (const Case& c : cases) {
-        const json scenario = {{"script", {{"translator", {{{"reply", {{"rc", 0}, {"target", c.target}, {"isdict", 1}}}}}}}}};
+        const json scenario = {{"script", {{"translator", json::array({json{{"reply", {{"rc", 0}, {"target", c.target}, {"isdict", 1}}}}})}}}};
         Text_rig rig(scenario);
         // Blanks and line breaks around the text: kept for the translator, not for the dictionary.
         const QString source = QString::fromUtf8(" \tice cream\r\n ");
@@ -228,12 +228,12 @@ TEST(Text_translation, blanks_stay_in_the_source_but_not_in_the_dictionary_word)
 TEST(Text_translation, a_refused_access_token_is_renewed_and_the_request_made_again)
 {
     const json refusals[] = {
-        {{"rc", 1}, {"message", "TOKEN EXPIRED"}},
-        {{"rc", 1}, {"message", "Token Expired"}},
-        {{"rc", 401}, {"auth_code", -3}, {"message", "凭证无效"}},
+        json::parse(R"({"rc": 1, "message": "TOKEN EXPIRED"})"),
+        json::parse(R"({"rc": 1, "message": "Token Expired"})"),
+        json::parse(R"({"rc": 401, "auth_code": -3, "message": "凭证无效"})"),
     };
     for (const json& refusal : refusals) {
-        Text_rig rig({{"script", {{"translator", {{{"reply", refusal}}}}}}});
+        Text_rig rig(json{{"script", {{"translator", json::array({json{{"reply", refusal}}})}}}});
         const Result r = rig.translate("The weather is nice today.", "en2zh");
         EXPECT_TRUE(r.ok) << refusal.dump();
         EXPECT_EQ(rig.routes(), (Routes{"access_token", "translator", "access_token", "translator"})) << refusal.dump();
@@ -246,27 +246,28 @@ TEST(Text_translation, a_refused_access_token_is_renewed_and_the_request_made_ag
 
 TEST(Text_translation, failures_and_their_texts)
 {
-    const json expired = {{"reply", {{"rc", 1}, {"message", "token expired"}}}};
-    const json close = {{"delivery", "close"}};
-    const json html = {{"body", "<html>busy</html>"}};
+    const json expired = json::parse(R"({"reply": {"rc": 1, "message": "token expired"}})");
+    const json close = json::parse(R"({"delivery": "close"})");
+    const json html = json::parse(R"({"body": "<html>busy</html>"})");
     struct Case {
         const char* name;
         json steps;
         std::string err;  // empty: any non-empty text
         std::size_t translator_requests;
     };
+    const auto three = [](const json& step) { return json::array({step, step, step}); };
     const Case cases[] = {
-        {"rc 5 without a message", {{{"reply", {{"rc", 5}}}}}, "未知翻译错误", 1},
-        {"rc as text", {{{"reply", {{"rc", "0"}, {"target", "x"}}}}}, "未知翻译错误", 1},
-        {"rc with a message", {{{"reply", {{"rc", 7}, {"message", "额度不足"}}}}}, "额度不足", 1},
-        {"auth_code -3 and a message", {{{"reply", {{"rc", 7}, {"auth_code", -3}}}}, {{"reply", {{"rc", 7}, {"auth_code", -3}}}}, {{"reply", {{"rc", 7}, {"auth_code", -3}}}}}, "未知翻译错误", 3},
-        {"token refused three times", {expired, expired, expired}, "token expired", 3},
-        {"three transport errors", {close, close, close}, "", 3},
-        {"three replies that are not JSON", {html, html, html}, "", 3},
-        {"success without a target, three times", {{{"reply", {{"rc", 0}}}}, {{"reply", {{"rc", 0}}}}, {{"reply", {{"rc", 0}}}}}, "", 3},
+        {"rc 5 without a message", json::parse(R"([{"reply": {"rc": 5}}])"), "未知翻译错误", 1},
+        {"rc as text", json::parse(R"([{"reply": {"rc": "0", "target": "x"}}])"), "未知翻译错误", 1},
+        {"rc with a message", json::parse(R"([{"reply": {"rc": 7, "message": "额度不足"}}])"), "额度不足", 1},
+        {"auth_code -3 without a message", three(json::parse(R"({"reply": {"rc": 7, "auth_code": -3}})")), "未知翻译错误", 3},
+        {"token refused three times", three(expired), "token expired", 3},
+        {"three transport errors", three(close), "", 3},
+        {"three replies that are not JSON", three(html), "", 3},
+        {"success without a target, three times", three(json::parse(R"({"reply": {"rc": 0}})")), "", 3},
     };
     for (const Case& c : cases) {
-        Text_rig rig({{"script", {{"translator", c.steps}}}});
+        Text_rig rig(json{{"script", {{"translator", c.steps}}}});
         const Result r = rig.translate("The weather is nice today.", "en2zh", 1);
         EXPECT_FALSE(r.ok) << c.name;
         EXPECT_EQ(r.text_source, 1) << c.name;
@@ -280,7 +281,7 @@ TEST(Text_translation, failures_and_their_texts)
         EXPECT_TRUE(rig.collect().translation.isEmpty()) << c.name;
     }
     // Unreadable replies twice, then a good one: the third attempt succeeds.
-    Text_rig rig({{"script", {{"translator", {html, close}}}}});
+    Text_rig rig(json{{"script", {{"translator", json::array({html, close})}}}});
     EXPECT_TRUE(rig.translate("The weather is nice today.", "en2zh").ok);
     EXPECT_EQ(rig.requests("translator").size(), 3u);
 }
@@ -303,8 +304,8 @@ TEST(Text_translation, token_failures_before_the_request)
 {
     {
         // The token service refuses three times.
-        const json refuse = {{"reply", {{"rc", 1}}}};
-        Text_rig rig({{"script", {{"access_token", {refuse, refuse, refuse}}}}});
+        const json refuse = json::parse(R"({"reply": {"rc": 1}})");
+        Text_rig rig(json{{"script", {{"access_token", json::array({refuse, refuse, refuse})}}}});
         const Result r = rig.translate("The weather is nice today.", "en2zh");
         EXPECT_FALSE(r.ok);
         EXPECT_EQ(r.err, "获取令牌错误, 请重新登录后重试");
@@ -328,12 +329,12 @@ TEST(Text_translation, the_dictionary_s_failures_leave_the_translation)
         Dict_request_status status;
     };
     const Case cases[] = {
-        {"refused", {{"reply", {{"rc", 3}}}}, dict_refused},
-        {"not JSON", {{"body", "<html>"}}, dict_failed},
-        {"connection closed", {{"delivery", "close"}}, dict_failed},
+        {"refused", json::parse(R"({"reply": {"rc": 3}})"), dict_refused},
+        {"not JSON", json::parse(R"({"body": "<html>"})"), dict_failed},
+        {"connection closed", json::parse(R"({"delivery": "close"})"), dict_failed},
     };
     for (const Case& c : cases) {
-        Text_rig rig({{"script", {{"dict", {c.step}}}}});
+        Text_rig rig(json{{"script", {{"dict", json::array({c.step})}}}});
         const Result r = rig.translate("hello", "en2zh");
         EXPECT_TRUE(r.ok) << c.name;
         EXPECT_EQ(rig.routes(), (Routes{"dict", "access_token", "translator"})) << c.name;

@@ -1,7 +1,7 @@
-// Housekeeping requests of the worker: the daily-active-user mark and the update check.
-#include "audio_worker.h"
+#include "worker/housekeeping.h"
 
 #include "global_conf.h"
+#include "jwt_authorization.h"
 #include "net/http_client.h"
 #include "spawn_guarded.h"
 
@@ -12,12 +12,17 @@
 namespace net = boost::asio;
 namespace http = boost::beast::http;
 
-void Audio_worker_thr::spawn_mark_dau()
+Housekeeping::Housekeeping(net::io_context& ioc, const Jwt_authorization& account, QObject* parent)
+    : QObject(parent), ioc_(ioc), account_(account)
+{
+}
+
+void Housekeeping::spawn_mark_dau()
 {
     spawn_guarded(ioc_.get_executor(), "mark_dau", [this](net::yield_context yield) { mark_dau(yield); });
 }
 
-void Audio_worker_thr::mark_dau(net::yield_context yield)
+void Housekeeping::mark_dau(net::yield_context yield)
 {
     // Without a usable login the mark still counts the device.
     std::string user_id;
@@ -47,13 +52,13 @@ void Audio_worker_thr::mark_dau(net::yield_context yield)
         LOG(ERROR) << ec.message();
 }
 
-void Audio_worker_thr::spawn_check_update_info()
+void Housekeeping::spawn_check_update_info()
 {
     spawn_guarded(ioc_.get_executor(), "check_update_info",
                   [this](net::yield_context yield) { check_update_info(yield); });
 }
 
-void Audio_worker_thr::check_update_info(net::yield_context yield)
+void Housekeeping::check_update_info(net::yield_context yield)
 {
     Http_client::Request request{http::verb::get, global::update_info_target, 11};
     request.set(http::field::host, global::update_info_host);

@@ -1,12 +1,11 @@
 // The interpretation task's capture coroutine: polls the audio endpoint at half its period,
 // mixes every frame to mono, resamples to 16 kHz and appends the samples for the stream.
-#include "audio_worker.h"
+#include "worker/interpretation_task.h"
 
 #include "errors/error_text.h"
-#include "spawn_guarded.h"
+#include "platform/audio_device.h"
 
 #include <algorithm>
-#include <boost/asio/strand.hpp>
 #include <chrono>
 #include <cmath>
 #include <cstdio>
@@ -77,16 +76,7 @@ using Resampler = std::unique_ptr<void, Resampler_close>;
 
 }  // namespace
 
-void Audio_worker_thr::start_loopback_capture(std::shared_ptr<platform::Audio_device> device)
-{
-    // The task counts the capture as running from here, so a stream that ends before the
-    // coroutine's first step cannot report the task finished while capture is still to come.
-    capture_running = true;
-    spawn_guarded(net::make_strand(ioc_), "do_capture",
-                  [this, device](net::yield_context yield) { do_capture(device, yield); });
-}
-
-double Audio_worker_thr::cal_resample_ratio(unsigned rate)
+double Interpretation_task::cal_resample_ratio(unsigned rate)
 {
     if (rate < 100) {
         resample_ratio = 10.0;
@@ -97,9 +87,8 @@ double Audio_worker_thr::cal_resample_ratio(unsigned rate)
     return ratio;
 }
 
-void Audio_worker_thr::do_capture(std::shared_ptr<platform::Audio_device> device, net::yield_context yield)
+void Interpretation_task::do_capture(std::shared_ptr<platform::Audio_device> device, net::yield_context yield)
 {
-    Task_part_guard running(this, capture_running);
     const auto fail = [this] { set_exit_err(device_error); };
 
     std::unique_ptr<platform::Audio_client> client;
@@ -131,7 +120,7 @@ void Audio_worker_thr::do_capture(std::shared_ptr<platform::Audio_device> device
     if (stop_requested)
         return;
 
-    hr = client->initialize(use_system_audio, format);
+    hr = client->initialize(settings_.use_system_audio, format);
     if (hr != 0) {
         std::printf("Error: IAudioClient::Initialize failed: hr_ = 0x%08x\n", unsigned(hr));
         return fail();
@@ -219,8 +208,8 @@ void Audio_worker_thr::do_capture(std::shared_ptr<platform::Audio_device> device
 
         // The setting is read at every pass, so a change applies to the running task.
         waited_ms += half_ms;
-        const int minutes = no_audio_timeout_minutes;
-        if (waited_ms < static_cast<long long>(minutes) * capture_minute_ms)
+        const int minutes = settings_.no_audio_timeout_minutes ? settings_.no_audio_timeout_minutes->load() : 5;
+        if (waited_ms < static_cast<long long>(minutes) * settings_.capture_minute_ms)
             continue;
         if (audio_seen) {
             waited_ms = 0;
@@ -233,7 +222,7 @@ void Audio_worker_thr::do_capture(std::shared_ptr<platform::Audio_device> device
     }
 }
 
-void Audio_worker_thr::resample(const std::int16_t* data, unsigned frames, unsigned short channels, void* handle,
+void Interpretation_task::resample(const std::int16_t* data, unsigned frames, unsigned short channels, void* handle,
                                 bool silent)
 {
     for (unsigned i = 0; i < frames; ++i) {

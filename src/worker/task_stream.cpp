@@ -1,15 +1,14 @@
 // The interpretation task's network side: the stream coroutine that connects and sends the
 // audio, the reading coroutine that routes the results, and the keep-alive.
-#include "audio_worker.h"
+#include "worker/interpretation_task.h"
 
 #include "errors/error_text.h"
 #include "errors/subtitle_app_err.h"
-#include "net/ssl_context.h"
+#include "global_conf.h"
 #include "net/tls_stream.h"
-#include "spawn_guarded.h"
+#include "text/json_int.h"
 
 #include <boost/asio/connect.hpp>
-#include <boost/asio/strand.hpp>
 #include <boost/beast/core/buffers_to_string.hpp>
 #include <boost/beast/http/field.hpp>
 #include <boost/beast/ssl.hpp>
@@ -17,6 +16,8 @@
 #include <chrono>
 #include <easylogging++.h>
 #include <nlohmann/json.hpp>
+#include <optional>
+#include <stdexcept>
 
 namespace net = boost::asio;
 namespace beast = boost::beast;
@@ -28,47 +29,28 @@ namespace {
 constexpr std::size_t min_message_samples = 1590;
 constexpr auto send_interval = std::chrono::milliseconds(100);
 
-struct Mode_params {
-    std::string lang;
-    const char* interim;
-};
-
-// What the service is told about a mode; an unknown mode is passed on by name.
-Mode_params mode_params(const std::string& mode)
-{
-    if (mode == "zh2en") return {"zh", "false"};
-    if (mode == "zh2ja") return {"zh2ja", "false"};
-    if (mode == "en2zh-c") return {"en", "true"};
-    if (mode == "en2zh-q") return {"en2zh-xf", "false"};
-    if (mode == "ja2zh-c") return {"ja-jp", "true"};
-    if (mode == "ja2zh-q") return {"ja2zh-xf", "false"};
-    return {mode, "false"};
-}
-
 // The task's parameters travel as the WebSocket subprotocol list. It holds the user token, so
 // it is never logged.
-std::string subprotocol_list(const std::string& mode, const std::string& token, bool vip, bool skip_trans)
+std::string subprotocol_list(const Mode_row* row, const Task_settings& s)
 {
-    const Mode_params p = mode_params(mode);
+    // An unknown mode is passed on by name.
+    const std::string& mode = s.trans_type;
     std::string list = "subprotocols";
-    list += ",lang#" + p.lang;
-    list += std::string(",if_interim_results#") + p.interim;
+    list += ",lang#" + (row ? std::string(row->service_lang) : mode);
+    list += row && row->continuous ? ",if_interim_results#true" : ",if_interim_results#false";
     list += ",trans_interval#6";
-    list += ",token#" + token;
-    list += vip ? ",vip#1" : ",vip#0";
+    list += ",token#" + s.user_token;
+    list += s.vip ? ",vip#1" : ",vip#0";
     list += ",app#" + global::app_name;
-    if (skip_trans)
+    if (s.skip_trans)
         list += ",skip-trans#true";
     return list;
 }
 
 }  // namespace
 
-void Audio_worker_thr::do_write(std::shared_ptr<platform::Audio_device> device, net::yield_context yield)
+void Interpretation_task::do_write(std::shared_ptr<platform::Audio_device> device, net::yield_context yield)
 {
-    Task_part_guard running(this, write_running);
-    objects_closed_ = false;
-    exit_err_ = QString();
     boost::system::error_code ec;
 
     // Look up the service. Nothing is open yet, so a stop or a failure here just ends.
@@ -80,9 +62,6 @@ void Audio_worker_thr::do_write(std::shared_ptr<platform::Audio_device> device, 
         return;
     }
 
-    // A fresh stream per task; the previous task's stream may be in any state.
-    ws_stream = std::make_shared<Ws_stream>(ioc_, g_ssl_ctx);
-    ws_stream->binary(true);
     const auto ws = ws_stream;
 
     [&] {
@@ -108,9 +87,8 @@ void Audio_worker_thr::do_write(std::shared_ptr<platform::Audio_device> device, 
 
         // WebSocket handshake with the task's parameters. A refusal explains itself in the
         // response body, which is what the user gets to see.
-        const std::string protocols =
-            subprotocol_list(trans_type, account_.user_token(), account_.is_vip(), skip_trans);
-        const std::string audio_src = use_system_audio ? "system" : "microphone";
+        const std::string protocols = subprotocol_list(mode_, settings_);
+        const std::string audio_src = settings_.use_system_audio ? "system" : "microphone";
         ws->set_option(websocket::stream_base::decorator([protocols, audio_src](websocket::request_type& req) {
             req.set(beast::http::field::sec_websocket_protocol, protocols);
             req.set("audio-src", audio_src);
@@ -127,10 +105,8 @@ void Audio_worker_thr::do_write(std::shared_ptr<platform::Audio_device> device, 
         // Streaming: the results, the keep-alive, the audio and the subtitles. Each part counts
         // as running from its spawn, so an early end of another part cannot report the task
         // finished before it has even begun.
-        read_running = true;
-        spawn_guarded(net::make_strand(ioc_), "do_read", [this](net::yield_context y) { do_read(y); });
-        pong_running = true;
-        spawn_guarded(ioc_.get_executor(), "do_pong", [this](net::yield_context y) { do_pong(y); });
+        spawn_reading();
+        spawn_keep_alive();
         start_loopback_capture(device);
         start_subtitle_pacing();
 
@@ -167,9 +143,8 @@ void Audio_worker_thr::do_write(std::shared_ptr<platform::Audio_device> device, 
     ws->close(websocket::close_code::normal, ignored);
 }
 
-void Audio_worker_thr::do_read(net::yield_context yield)
+void Interpretation_task::do_read(net::yield_context yield)
 {
-    Task_part_guard running(this, read_running);
     const auto ws = ws_stream;
 
     for (;;) {
@@ -199,7 +174,10 @@ void Audio_worker_thr::do_read(net::yield_context yield)
                 return;
             }
 
-            if (result.at("rc").get<int>() != 0)
+            const std::optional<int> rc = json_int_member(result, "rc");
+            if (!rc)
+                throw std::runtime_error("rc is missing or not an integer");
+            if (*rc != 0)
                 continue;
 
             // Every finished sentence goes to the history, whatever the mode shows.
@@ -210,9 +188,10 @@ void Audio_worker_thr::do_read(net::yield_context yield)
                 const auto text = first.find("text");
                 const auto trans = first.find("trans");
                 if (is_final != first.end() && is_final->is_boolean() && is_final->get<bool>() &&
-                    text != first.end() && text->is_string() && trans != first.end() && trans->is_string())
-                    emit show_sub_in_history(QString::fromStdString(text->get<std::string>()),
-                                             QString::fromStdString(trans->get<std::string>()));
+                    text != first.end() && text->is_string() && trans != first.end() && trans->is_string() &&
+                    events_.show_sub_in_history)
+                    events_.show_sub_in_history(QString::fromStdString(text->get<std::string>()),
+                                                QString::fromStdString(trans->get<std::string>()));
             }
 
             route_subtitle_result(result);
@@ -222,9 +201,8 @@ void Audio_worker_thr::do_read(net::yield_context yield)
     }
 }
 
-void Audio_worker_thr::do_pong(net::yield_context yield)
+void Interpretation_task::do_pong(net::yield_context yield)
 {
-    Task_part_guard running(this, pong_running);
     const auto ws = ws_stream;
 
     for (;;) {
@@ -237,7 +215,7 @@ void Audio_worker_thr::do_pong(net::yield_context yield)
             set_exit_err("与服务器通信出错, 详细信息: async_pong, " + error_detail(ec));
             return;
         }
-        pong_timer.expires_after(std::chrono::milliseconds(pong_interval_ms));
+        pong_timer.expires_after(std::chrono::milliseconds(settings_.pong_interval_ms));
         pong_timer.async_wait(yield[ec]);
         if (stop_requested)
             return;

@@ -1,10 +1,12 @@
-// The worker's subtitle components: routing by mode, and the end of the pacing before the task's
-// end is reported.
+// A task's subtitle components: routing by mode, and the end of the pacing before the task's end
+// is reported. The tasks run on a worker's event loop, as the worker's own do.
 #include "audio_worker.h"
 #include "pacing_fixture.h"
+#include "platform/audio_device.h"
 #include "platform/fake/audio_fake.h"
 #include "run_on_worker.h"
 #include "wait_for.h"
+#include "worker/interpretation_task.h"
 
 #include "global_conf.h"
 
@@ -45,27 +47,62 @@ private:
     int port_ = 0;
 };
 
-class Worker_subtitles : public ::testing::Test {
+class Task_subtitles : public ::testing::Test {
 protected:
     void SetUp() override
     {
         audio_ = std::make_shared<platform::Fake_audio_system>();
         worker_ = std::make_unique<Audio_worker_thr>(audio_);
-        QObject::connect(worker_.get(), &Audio_worker_thr::show_subtitle, &receiver_,
-                         [this](QList<QString> pair) { pairs_.append(pair); }, Qt::QueuedConnection);
-        QObject::connect(worker_.get(), &Audio_worker_thr::show_msg, &receiver_,
-                         [this](const QString& m) { msgs_ << m; }, Qt::QueuedConnection);
-        QObject::connect(worker_.get(), &Audio_worker_thr::task_stopped, &receiver_,
-                         [this](const QString&) { ++stopped_; }, Qt::QueuedConnection);
-        // Direct: looks at the pacing at the very moment the end is reported, on the worker thread.
-        QObject::connect(
-            worker_.get(), &Audio_worker_thr::task_stopped, worker_.get(),
-            [this](const QString&) {
-                pacing_running_at_stop_ =
-                    worker_->zh_subtitle_status.running() || worker_->text_trans_queue.running();
-            },
-            Qt::DirectConnection);
         worker_->start();
+    }
+    void TearDown() override
+    {
+        if (worker_ && task_) {
+            break_task();
+            release_task();
+        }
+    }
+
+    // A task of `mode` on the worker's loop. Its reports reach the test thread queued, as the
+    // worker's signals do.
+    void make_task(const std::string& mode, Task_settings settings = {})
+    {
+        release_task();
+        settings.trans_type = mode;
+        Task_events events;
+        events.show_subtitle = [this](const QString& text, const QString& trans) {
+            queued([this, text, trans] { pairs_.append(QList<QString>{text, trans}); });
+        };
+        events.show_msg = [this](const QString& m) { queued([this, m] { msgs_ << m; }); };
+        events.ended = [this](const QString&) {
+            // Looks at the pacing at the very moment the end is reported, on the worker thread.
+            pacing_running_at_stop_ = task_->pacing_running();
+            queued([this] { ++stopped_; });
+        };
+        task_ = std::make_shared<Interpretation_task>(worker_->io_context(), std::move(settings), std::move(events));
+    }
+
+    // As Audio_worker_thr::break_task(): asks the task to stop and waits up to a second.
+    bool break_task()
+    {
+        if (!task_->running())
+            return true;
+        task_->request_stop();
+        on_worker([&] { task_->close_objects_in_task(); });
+        return wait_for([&] { return !task_->running(); }, 1000);
+    }
+
+    // The task is let go on the worker thread, where its objects were used.
+    void release_task()
+    {
+        if (task_)
+            on_worker([&] { task_.reset(); });
+    }
+
+    template <typename Fn>
+    void queued(Fn fn)
+    {
+        QMetaObject::invokeMethod(&receiver_, fn, Qt::QueuedConnection);
     }
 
     template <typename Fn>
@@ -81,6 +118,8 @@ protected:
     std::atomic<bool> pacing_running_at_stop_{true};
     std::shared_ptr<platform::Fake_audio_system> audio_;
     std::unique_ptr<Audio_worker_thr> worker_;
+    // Declared after the worker: let go before the loop it was made on.
+    std::shared_ptr<Interpretation_task> task_;
 };
 
 struct Mode_case {
@@ -90,22 +129,22 @@ struct Mode_case {
     bool paced;
 };
 
-class Worker_modes : public Worker_subtitles, public ::testing::WithParamInterface<Mode_case> {};
+class Task_modes : public Task_subtitles, public ::testing::WithParamInterface<Mode_case> {};
 
-TEST_P(Worker_modes, each_mode_shows_its_results_through_show_subtitle)
+TEST_P(Task_modes, each_mode_shows_its_results_through_show_subtitle)
 {
     const Mode_case& c = GetParam();
-    worker_->trans_type = c.mode;
+    make_task(c.mode);
     on_worker([&] {
-        worker_->start_subtitle_pacing();
-        worker_->route_subtitle_result(c.result);
+        task_->start_subtitle_pacing();
+        task_->route_subtitle_result(c.result);
     });
-    EXPECT_EQ(worker_->is_task_running(), c.paced);
+    EXPECT_EQ(task_->running(), c.paced);
     ASSERT_TRUE(wait_for([&] { return !pairs_.isEmpty(); }));
     EXPECT_EQ(pairs_.front(), c.expected);
 
     // A stop ends the pacing, and the end is reported once, after it.
-    EXPECT_TRUE(worker_->break_task());
+    EXPECT_TRUE(break_task());
     if (c.paced) {
         ASSERT_TRUE(wait_for([&] { return stopped_ == 1; }));
         EXPECT_FALSE(pacing_running_at_stop_);
@@ -113,7 +152,7 @@ TEST_P(Worker_modes, each_mode_shows_its_results_through_show_subtitle)
 }
 
 INSTANTIATE_TEST_SUITE_P(
-    Modes, Worker_modes,
+    Modes, Task_modes,
     ::testing::Values(Mode_case{"zh2en", result_of("你好，世界", "Hello, world"), {"你好，世界", "Hello, world"}, true},
                       Mode_case{"zh2ja", result_of("你好", "こんにちは"), {"你好", "こんにちは"}, true},
                       Mode_case{"en2zh-q", result_of("Hello there", "你好"), {"Hello there", "你好"}, true},
@@ -127,35 +166,31 @@ INSTANTIATE_TEST_SUITE_P(
         return name;
     });
 
-TEST_F(Worker_subtitles, a_result_of_another_mode_is_dropped)
+TEST_F(Task_subtitles, a_result_of_another_mode_is_dropped)
 {
-    worker_->trans_type = "xx2yy";
+    make_task("xx2yy");
     on_worker([&] {
-        worker_->start_subtitle_pacing();
-        worker_->route_subtitle_result(result_of("你好", "hello"));
+        task_->start_subtitle_pacing();
+        task_->route_subtitle_result(result_of("你好", "hello"));
     });
-    EXPECT_FALSE(worker_->is_task_running());
+    EXPECT_FALSE(task_->running());
     // A continuous mode's emission is queued behind it: once that arrives, nothing came before.
-    worker_->trans_type = "ja2zh-c";
-    on_worker([&] { worker_->route_subtitle_result(result_of("はい", "是")); });
+    make_task("ja2zh-c");
+    on_worker([&] { task_->route_subtitle_result(result_of("はい", "是")); });
     ASSERT_TRUE(wait_for([&] { return !pairs_.isEmpty(); }));
     EXPECT_EQ(pairs_, QList<QList<QString>>({{"はい", "是"}}));
 }
 
-TEST_F(Worker_subtitles, a_running_pacing_counts_as_a_running_task)
+TEST_F(Task_subtitles, a_running_pacing_counts_as_a_running_task)
 {
-    worker_->account().set_user_token("user-token");
-    worker_->trans_type = "en2zh-q";
-    on_worker([&] { worker_->start_subtitle_pacing(); });
-    EXPECT_TRUE(worker_->is_task_running());
-    EXPECT_FALSE(worker_->spawn_task());
-    ASSERT_TRUE(wait_for([&] { return msgs_.size() == 1; }));
-    EXPECT_EQ(msgs_.front(), "语音翻译任务尚未停止");
-    EXPECT_TRUE(worker_->break_task());
+    make_task("en2zh-q");
+    on_worker([&] { task_->start_subtitle_pacing(); });
+    EXPECT_TRUE(task_->running());
+    EXPECT_TRUE(break_task());
     ASSERT_TRUE(wait_for([&] { return stopped_ == 1; }));
 }
 
-TEST_F(Worker_subtitles, a_task_with_its_pacing_reports_its_end_once_after_the_pacing_ended)
+TEST_F(Task_subtitles, a_task_with_its_pacing_reports_its_end_once_after_the_pacing_ended)
 {
     struct Restore_conf {
         ~Restore_conf() { global::reset_global_conf(); }
@@ -164,17 +199,21 @@ TEST_F(Worker_subtitles, a_task_with_its_pacing_reports_its_end_once_after_the_p
     ASSERT_NE(service.port(), 0);
     global::interpreter_host = "127.0.0.1";
     global::interpreter_port = std::to_string(service.port());
-    worker_->account().set_user_token("user-token");
-    worker_->trans_type = "zh2en";
+    std::shared_ptr<platform::Audio_device> device;
+    ASSERT_EQ(audio_->get_default_device(true, device), 0);
     for (int round = 1; round <= 2; ++round) {
-        ASSERT_TRUE(worker_->spawn_task());
+        Task_settings settings;
+        settings.user_token = "user-token";
+        make_task("zh2en", settings);
+        task_->start(device);
         // Where the stream starts the mode's pacing once it is connected.
-        on_worker([&] { worker_->start_subtitle_pacing(); });
-        ASSERT_TRUE(worker_->zh_subtitle_status.running());
-        worker_->post_break_task("stopped by the test");
+        on_worker([&] { task_->start_subtitle_pacing(); });
+        ASSERT_TRUE(task_->pacing_running());
+        // As Audio_worker_thr::post_break_task() does it.
+        boost::asio::post(worker_->io_context(), [task = task_] { task->stop_with("stopped by the test"); });
         ASSERT_TRUE(wait_for([&] { return stopped_ == round; }));
         EXPECT_FALSE(pacing_running_at_stop_);
-        EXPECT_FALSE(worker_->is_task_running());
+        EXPECT_FALSE(task_->running());
         pacing_running_at_stop_ = true;
     }
     // No second report arrives late.
@@ -182,10 +221,13 @@ TEST_F(Worker_subtitles, a_task_with_its_pacing_reports_its_end_once_after_the_p
     EXPECT_EQ(stopped_, 2);
 }
 
-TEST_F(Worker_subtitles, destroying_the_worker_with_running_pacing_ends_cleanly)
+TEST_F(Task_subtitles, destroying_the_loop_with_running_pacing_ends_cleanly)
 {
-    worker_->trans_type = "ja2zh-q";
-    on_worker([&] { worker_->start_subtitle_pacing(); });
+    make_task("ja2zh-q");
+    on_worker([&] { task_->start_subtitle_pacing(); });
+    // As the worker's destructor does it for its task.
+    task_->abandon();
+    task_.reset();
     worker_.reset();
     QCoreApplication::processEvents();
     EXPECT_EQ(stopped_, 0);

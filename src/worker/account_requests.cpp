@@ -1,11 +1,13 @@
-// The worker's side of the account: phone-code login, quota and access tokens.
-#include "audio_worker.h"
+#include "worker/account_requests.h"
 
 #include "errors/error_text.h"
 #include "errors/subtitle_app_err.h"
+#include "jwt_authorization.h"
 #include "spawn_guarded.h"
 #include "text/text_helpers.h"
+#include "worker/housekeeping.h"
 
+#include <boost/asio/post.hpp>
 #include <boost/asio/strand.hpp>
 
 namespace net = boost::asio;
@@ -19,7 +21,30 @@ QString app_error_text(int code)
 
 }  // namespace
 
-void Audio_worker_thr::spawn_send_auth_code(const std::string& phone, const std::string& area_code)
+Account_requests::Account_requests(net::io_context& ioc, Jwt_authorization& account, Housekeeping& housekeeping,
+                                   QObject* parent)
+    : QObject(parent), ioc_(ioc), account_(account), housekeeping_(housekeeping)
+{
+}
+
+void Account_requests::post_authorization_info(const std::string& token, bool vip)
+{
+    net::post(ioc_, [this, token, vip] {
+        account_.set_user_token(token);
+        account_.set_vip(vip);
+        spawn_gen_new_jwt();
+    });
+}
+
+void Account_requests::post_logout()
+{
+    net::post(ioc_, [this] {
+        account_.reset_data();
+        emit logouted();
+    });
+}
+
+void Account_requests::spawn_send_auth_code(const std::string& phone, const std::string& area_code)
 {
     if (!is_phone_num(phone)) {
         emit send_auth_code_err(app_error_text(app_errc::bad_phone_number));
@@ -37,7 +62,7 @@ void Audio_worker_thr::spawn_send_auth_code(const std::string& phone, const std:
     });
 }
 
-void Audio_worker_thr::spawn_login_with_auth_code(const std::string& phone, const std::string& code)
+void Account_requests::spawn_login_with_auth_code(const std::string& phone, const std::string& code)
 {
     if (!is_phone_num(phone)) {
         emit login_err(app_error_text(app_errc::bad_phone_number));
@@ -61,16 +86,16 @@ void Audio_worker_thr::spawn_login_with_auth_code(const std::string& phone, cons
         emit login_succ(QString::fromStdString(account_.user_name()), account_.balance(), account_.is_vip());
         spawn_fetch_quota();
         spawn_gen_new_jwt();
-        spawn_mark_dau();
+        housekeeping_.spawn_mark_dau();
     });
 }
 
-void Audio_worker_thr::spawn_fetch_quota()
+void Account_requests::spawn_fetch_quota()
 {
     spawn_guarded(ioc_.get_executor(), "fetch_quota", [this](net::yield_context yield) { fetch_quota(yield); });
 }
 
-void Audio_worker_thr::fetch_quota(net::yield_context yield)
+void Account_requests::fetch_quota(net::yield_context yield)
 {
     if (account_.query_audio_quota(yield))
         emit set_quota_msg(QString("%1分钟").arg(account_.quota_seconds() / 60));
@@ -78,7 +103,7 @@ void Audio_worker_thr::fetch_quota(net::yield_context yield)
         emit set_quota_msg("暂不能获取");
 }
 
-void Audio_worker_thr::spawn_gen_new_jwt()
+void Account_requests::spawn_gen_new_jwt()
 {
     spawn_guarded(net::make_strand(ioc_), "gen_new_jwt", [this](net::yield_context yield) { account_.gen_new_jwt(yield); });
 }
