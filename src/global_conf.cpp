@@ -23,6 +23,7 @@ std::string app_name;
 std::string redirect_uri;
 float zh_delay_time_factor;
 float zh_share_show_time;
+float interpreter_connect_timeout;
 std::string log_api_host;
 std::string log_api_port;
 std::string log_api_target;
@@ -82,6 +83,7 @@ void reset_global_conf()
     redirect_uri = std::string("http://") + k_web_host + "/web/login_redirect";
     zh_delay_time_factor = 0.3f;
     zh_share_show_time = 3.0f;
+    interpreter_connect_timeout = 10.0f;
     log_api_host = k_api_host;
     log_api_port = "80";
     log_api_target = "/v1/user/audio/record/";
@@ -166,6 +168,16 @@ void take_number(const nlohmann::json& conf, const char* key, float& target)
         target = static_cast<float>(value);
 }
 
+// A time limit: zero or less would fail every attempt before it started, so such a value is
+// left out like one of the wrong type.
+void take_positive_number(const nlohmann::json& conf, const char* key, float& target)
+{
+    float value = 0.0f;
+    take_number(conf, key, value);
+    if (value > 0.0f)
+        target = value;
+}
+
 void apply(const nlohmann::json& in)
 {
     if (!in.is_object())
@@ -179,6 +191,7 @@ void apply(const nlohmann::json& in)
     take_string(conf, "redirect_uri", redirect_uri);
     take_number(conf, "zh_delay_time_factor", zh_delay_time_factor);
     take_number(conf, "zh_share_show_time", zh_share_show_time);
+    take_positive_number(conf, "interpreter_connect_timeout", interpreter_connect_timeout);
     take_string(conf, "log_api_host", log_api_host);
     take_string(conf, "log_api_port", log_api_port);
     take_string(conf, "log_api_target", log_api_target);

@@ -13,6 +13,9 @@ extern std::string app_name;
 extern std::string redirect_uri;
 extern float zh_delay_time_factor;
 extern float zh_share_show_time;
+// Seconds an interpretation task may spend on resolving the host, connecting and the TLS and
+// WebSocket handshakes together. Only a positive number is taken from the file.
+extern float interpreter_connect_timeout;
 extern std::string log_api_host;
 extern std::string log_api_port;
 extern std::string log_api_target;

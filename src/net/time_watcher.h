@@ -16,12 +16,16 @@ template <typename Action>
 class Time_watcher {
 public:
     Time_watcher(boost::asio::io_context& ioc, boost::asio::yield_context& yield, int seconds, Action action)
-        : yield_(yield),
-          seconds_(seconds),
-          state_(std::make_shared<State>(ioc, std::move(action))),
+        : Time_watcher(ioc, yield, std::chrono::seconds(seconds), std::move(action))
+    {
+    }
+
+    Time_watcher(boost::asio::io_context& ioc, boost::asio::yield_context& yield,
+                 std::chrono::steady_clock::duration timeout, Action action)
+        : yield_(yield), state_(std::make_shared<State>(ioc, std::move(action))),
           uncaught_at_start_(std::uncaught_exceptions())
     {
-        state_->deadline.expires_after(std::chrono::seconds(seconds_));
+        state_->deadline.expires_after(timeout);
         state_->join.expires_after(std::chrono::seconds(1));
         state_->deadline.async_wait(
             [state = state_](const boost::system::error_code& ec) { on_deadline(*state, ec); });
@@ -95,7 +99,6 @@ private:
     }
 
     boost::asio::yield_context& yield_;
-    int seconds_;
     std::shared_ptr<State> state_;
     int uncaught_at_start_;
 };

@@ -94,6 +94,11 @@ private:
     void clean();
 
     void do_write(std::shared_ptr<platform::Audio_device> device, boost::asio::yield_context yield);
+    // The stream's set-up, under one deadline: resolution, connection, TLS and WebSocket
+    // handshakes. False when the task ends there (the reason is recorded).
+    bool connect_stream(Ws_stream& ws, boost::asio::yield_context yield);
+    // Starts the task's other parts and sends the audio until the task ends.
+    void send_audio(Ws_stream& ws, std::shared_ptr<platform::Audio_device> device, boost::asio::yield_context yield);
     void do_read(boost::asio::yield_context yield);
     void do_pong(boost::asio::yield_context yield);
     void do_capture(std::shared_ptr<platform::Audio_device> device, boost::asio::yield_context yield);

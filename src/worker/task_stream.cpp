@@ -5,9 +5,11 @@
 #include "errors/error_text.h"
 #include "errors/subtitle_app_err.h"
 #include "global_conf.h"
+#include "net/time_watcher.h"
 #include "net/tls_stream.h"
 #include "text/json_int.h"
 
+#include <algorithm>
 #include <boost/asio/connect.hpp>
 #include <boost/beast/core/buffers_to_string.hpp>
 #include <boost/beast/http/field.hpp>
@@ -47,100 +49,131 @@ std::string subprotocol_list(const Mode_row* row, const Task_settings& s)
     return list;
 }
 
+// The set-up's deadline. A day is beyond any sensible setting and keeps the conversion in range.
+std::chrono::steady_clock::duration connect_timeout()
+{
+    const double seconds = std::min(double(global::interpreter_connect_timeout), 86400.0);
+    return std::chrono::duration_cast<std::chrono::steady_clock::duration>(std::chrono::duration<double>(seconds));
+}
+
 }  // namespace
 
 void Interpretation_task::do_write(std::shared_ptr<platform::Audio_device> device, net::yield_context yield)
 {
-    boost::system::error_code ec;
-
-    // Look up the service. Nothing is open yet, so a stop or a failure here just ends.
-    const auto endpoints = resolver.async_resolve(global::interpreter_host, global::interpreter_port, yield[ec]);
-    if (stop_requested)
-        return;
-    if (ec) {
-        set_exit_err("解析域名出错, 详细信息: " + error_detail(ec) + ", 请检查你的网络");
-        return;
-    }
-
     const auto ws = ws_stream;
-
-    [&] {
-        // Connect to the first endpoint that answers.
-        net::async_connect(beast::get_lowest_layer(*ws), endpoints, yield[ec]);
-        if (stop_requested)
-            return;
-        if (ec) {
-            set_exit_err("网络连接出错, 详细信息: " + error_detail(ec) + ", 请检查你的网络");
-            return;
-        }
-
-        // TLS: the service must prove it is the configured host.
-        prepare_tls_stream(ws->next_layer(), global::interpreter_host, ec);
-        if (!ec)
-            ws->next_layer().async_handshake(net::ssl::stream_base::client, yield[ec]);
-        if (stop_requested)
-            return;
-        if (ec) {
-            set_exit_err("网络连接出错, 详细信息: xf ssl handshake, " + error_detail(ec));
-            return;
-        }
-
-        // WebSocket handshake with the task's parameters. A refusal explains itself in the
-        // response body, which is what the user gets to see.
-        const std::string protocols = subprotocol_list(mode_, settings_);
-        const std::string audio_src = settings_.use_system_audio ? "system" : "microphone";
-        ws->set_option(websocket::stream_base::decorator([protocols, audio_src](websocket::request_type& req) {
-            req.set(beast::http::field::sec_websocket_protocol, protocols);
-            req.set("audio-src", audio_src);
-        }));
-        websocket::response_type response;
-        ws->async_handshake(response, global::interpreter_host, global::interpreter_target, yield[ec]);
-        if (stop_requested)
-            return;
-        if (ec) {
-            set_exit_err("与服务器握手出错, 详细信息: " + response.body());
-            return;
-        }
-
-        // Streaming: the results, the keep-alive, the audio and the subtitles. Each part counts
-        // as running from its spawn, so an early end of another part cannot report the task
-        // finished before it has even begun.
-        spawn_reading();
-        spawn_keep_alive();
-        start_loopback_capture(device);
-        start_subtitle_pacing();
-
-        // Every 100 ms, everything captured since the last message goes out as one binary
-        // message. The two vectors trade places, so the audio is never copied and neither
-        // vector reallocates in steady state.
-        for (;;) {
-            if (pending_samples.size() >= min_message_samples) {
-                std::swap(pending_samples, sending_samples);
-                pending_samples.clear();
-                // 16-bit little-endian PCM is the samples' own layout on the platforms we build for.
-                ws->async_write(net::buffer(sending_samples.data(), sending_samples.size() * sizeof(std::int16_t)),
-                                yield[ec]);
-                if (stop_requested)
-                    return;
-                if (ec) {
-                    set_exit_err("向服务器发送数据出错, 详细信息: " + error_detail(ec) + ", 请检查你的网络");
-                    return;
-                }
-            }
-            send_timer.expires_after(send_interval);
-            send_timer.async_wait(yield[ec]);
-            if (stop_requested)
-                return;
-            if (ec) {
-                set_exit_err("等待音频流时出错, 详细信息: async_wait1, " + error_detail(ec));
-                return;
-            }
-        }
-    }();
+    if (connect_stream(*ws, yield))
+        send_audio(*ws, device, yield);
 
     // Say goodbye. After a teardown the socket is already closed and this fails at once.
     boost::system::error_code ignored;
     ws->close(websocket::close_code::normal, ignored);
+}
+
+bool Interpretation_task::connect_stream(Ws_stream& ws, net::yield_context yield)
+{
+    boost::system::error_code ec;
+
+    // One deadline for the whole set-up: a host that accepts and then stays silent must not keep
+    // the task connecting for ever. When it passes, the step that waits fails with a time-out,
+    // just as if the service had refused there.
+    Time_watcher deadline(ioc_, yield, connect_timeout(), [this, &ws] {
+        resolver.cancel();
+        boost::system::error_code ignored;
+        beast::get_lowest_layer(ws).close(ignored);
+    });
+    const auto detail = [&] { return error_detail(deadline.timed_out() ? net::error::timed_out : ec); };
+
+    // Look up the service. Nothing is open yet, so a stop or a failure here just ends.
+    const auto endpoints = resolver.async_resolve(global::interpreter_host, global::interpreter_port, yield[ec]);
+    if (stop_requested)
+        return false;
+    if (ec || deadline.timed_out()) {
+        set_exit_err("解析域名出错, 详细信息: " + detail() + ", 请检查你的网络");
+        return false;
+    }
+
+    // Connect to the first endpoint that answers.
+    net::async_connect(beast::get_lowest_layer(ws), endpoints, yield[ec]);
+    if (stop_requested)
+        return false;
+    if (ec || deadline.timed_out()) {
+        set_exit_err("网络连接出错, 详细信息: " + detail() + ", 请检查你的网络");
+        return false;
+    }
+
+    // TLS: the service must prove it is the configured host.
+    prepare_tls_stream(ws.next_layer(), global::interpreter_host, ec);
+    if (!ec)
+        ws.next_layer().async_handshake(net::ssl::stream_base::client, yield[ec]);
+    if (stop_requested)
+        return false;
+    if (ec || deadline.timed_out()) {
+        set_exit_err("网络连接出错, 详细信息: xf ssl handshake, " + detail());
+        return false;
+    }
+
+    // WebSocket handshake with the task's parameters. A refusal explains itself in the response
+    // body, which is what the user gets to see.
+    const std::string protocols = subprotocol_list(mode_, settings_);
+    const std::string audio_src = settings_.use_system_audio ? "system" : "microphone";
+    ws.set_option(websocket::stream_base::decorator([protocols, audio_src](websocket::request_type& req) {
+        req.set(beast::http::field::sec_websocket_protocol, protocols);
+        req.set("audio-src", audio_src);
+    }));
+    websocket::response_type response;
+    ws.async_handshake(response, global::interpreter_host, global::interpreter_target, yield[ec]);
+    if (stop_requested)
+        return false;
+    if (deadline.timed_out()) {
+        set_exit_err("与服务器握手出错, 详细信息: " + detail());
+        return false;
+    }
+    if (ec) {
+        set_exit_err("与服务器握手出错, 详细信息: " + response.body());
+        return false;
+    }
+    return true;
+}
+
+void Interpretation_task::send_audio(Ws_stream& ws, std::shared_ptr<platform::Audio_device> device,
+                                     net::yield_context yield)
+{
+    boost::system::error_code ec;
+
+    // Streaming: the results, the keep-alive, the audio and the subtitles. Each part counts as
+    // running from its spawn, so an early end of another part cannot report the task finished
+    // before it has even begun.
+    spawn_reading();
+    spawn_keep_alive();
+    start_loopback_capture(device);
+    start_subtitle_pacing();
+
+    // Every 100 ms, everything captured since the last message goes out as one binary message.
+    // The two vectors trade places, so the audio is never copied and neither vector reallocates
+    // in steady state.
+    for (;;) {
+        if (pending_samples.size() >= min_message_samples) {
+            std::swap(pending_samples, sending_samples);
+            pending_samples.clear();
+            // 16-bit little-endian PCM is the samples' own layout on the platforms we build for.
+            ws.async_write(net::buffer(sending_samples.data(), sending_samples.size() * sizeof(std::int16_t)),
+                           yield[ec]);
+            if (stop_requested)
+                return;
+            if (ec) {
+                set_exit_err("向服务器发送数据出错, 详细信息: " + error_detail(ec) + ", 请检查你的网络");
+                return;
+            }
+        }
+        send_timer.expires_after(send_interval);
+        send_timer.async_wait(yield[ec]);
+        if (stop_requested)
+            return;
+        if (ec) {
+            set_exit_err("等待音频流时出错, 详细信息: async_wait1, " + error_detail(ec));
+            return;
+        }
+    }
 }
 
 void Interpretation_task::do_read(net::yield_context yield)

@@ -41,6 +41,7 @@ TEST_F(Global_conf, missing_file_logs_its_path_and_keeps_defaults)
     EXPECT_EQ(global::log_api_target, "/v1/user/audio/record/");
     EXPECT_FLOAT_EQ(global::zh_delay_time_factor, 0.3f);
     EXPECT_FLOAT_EQ(global::zh_share_show_time, 3.0f);
+    EXPECT_FLOAT_EQ(global::interpreter_connect_timeout, 10.0f);
 }
 
 TEST_F(Global_conf, accepted_types_and_ignored_ones)
@@ -71,6 +72,31 @@ TEST_F(Global_conf, accepted_types_and_ignored_ones)
         EXPECT_EQ(global::interpreter_port, c.port);
         EXPECT_FLOAT_EQ(global::zh_share_show_time, c.share);
         EXPECT_FLOAT_EQ(global::zh_delay_time_factor, c.factor);
+        EXPECT_TRUE(log_->take().empty());
+    }
+}
+
+TEST_F(Global_conf, the_connection_deadline_takes_positive_numbers_only)
+{
+    struct Case {
+        const char* json;
+        float seconds;
+    };
+    const Case cases[] = {
+        {"{}", 10.0f},
+        {R"({"interpreter_connect_timeout": 3})", 3.0f},
+        {R"({"interpreter_connect_timeout": 2.5})", 2.5f},
+        {R"({"interpreter_connect_timeout": "3"})", 10.0f},
+        // A deadline that has passed before the set-up begins would fail every task.
+        {R"({"interpreter_connect_timeout": 0})", 10.0f},
+        {R"({"interpreter_connect_timeout": -5})", 10.0f},
+        {R"({"interpreter_connect_timeout": 1e300})", 10.0f},
+    };
+    for (const Case& c : cases) {
+        global::reset_global_conf();
+        global::load_global_conf_from(write(c.json));
+        SCOPED_TRACE(c.json);
+        EXPECT_FLOAT_EQ(global::interpreter_connect_timeout, c.seconds);
         EXPECT_TRUE(log_->take().empty());
     }
 }

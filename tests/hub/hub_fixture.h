@@ -44,12 +44,13 @@ protected:
     }
 
     // An interpretation service that accepts and never answers: a task started against it keeps
-    // running.
+    // connecting (with the set-up's deadline out of reach) until something stops it.
     void use_silent_interpreter()
     {
         ASSERT_TRUE(silent_interpreter_.listen(QHostAddress::LocalHost));
         global::interpreter_host = "127.0.0.1";
         global::interpreter_port = std::to_string(silent_interpreter_.serverPort());
+        global::interpreter_connect_timeout = 3600.0f;
     }
 
     QString settings_file() const { return dir_.path() + "/settings/mainwindow.ini"; }

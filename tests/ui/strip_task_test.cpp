@@ -14,7 +14,7 @@ namespace {
 const QString stopped_text = "语音任务已停止, 岚音同传为您服务";
 
 // The interpretation service for these tests accepts connections and never answers, so a
-// started task keeps running until it is stopped.
+// started task keeps connecting (the set-up's deadline out of reach) until it is stopped.
 class Strip_task_test : public Strip_test {
 protected:
     void SetUp() override
@@ -22,6 +22,7 @@ protected:
         ASSERT_TRUE(silent_service_.listen(QHostAddress::LocalHost));
         global::interpreter_host = "127.0.0.1";
         global::interpreter_port = std::to_string(silent_service_.serverPort());
+        global::interpreter_connect_timeout = 3600.0f;
         Strip_test::SetUp();
         show_window();
     }
