@@ -173,6 +173,9 @@ private slots:
     void start_selection_translate();
     void activate_text_trans_page();
     void small_view_link_activated(const QString& link);
+    void show_selection_translate_result(bool ok, const QString& err, const QString& translation);
+    void read_in_selection_translate_window();
+    void stop_dict_reading_in_selection_translate_window();
 
 protected:
     void showEvent(QShowEvent* event) override;

@@ -2,6 +2,9 @@
 // the launcher's menu; the translate button beside a fresh selection; the popup.
 #include "hub/aggregate_form.h"
 
+#include "dict/dict_view.h"
+#include "dict/trans_view.h"
+#include "hub/text_trans_page.h"
 #include "selection/context_menu_on_floating_window.h"
 #include "selection/floating_window.h"
 #include "selection/select_hook.h"
@@ -16,6 +19,14 @@
 namespace {
 
 constexpr int selection_button_ms = 5000;
+
+QRect available_area_at(const QPoint& point)
+{
+    QScreen* screen = QGuiApplication::screenAt(point);
+    if (!screen)
+        screen = QGuiApplication::primaryScreen();
+    return screen->availableGeometry();
+}
 
 // A window that is up is hidden by a release of the left button outside it.
 void hide_unless_released_inside(QWidget* window, const QPoint& point)
@@ -57,6 +68,14 @@ void Aggregate_form::init_for_selection()
             &Aggregate_form::activate_text_trans_page);
     connect(selection_window_, &Selection_translate_window::link_activated, this,
             &Aggregate_form::small_view_link_activated);
+    connect(text_trans_page_, &Text_trans_page::selection_result, this,
+            &Aggregate_form::show_selection_translate_result);
+    connect(selection_window_, &Selection_translate_window::read_clicked, this,
+            &Aggregate_form::read_in_selection_translate_window);
+    connect(selection_window_, &Selection_translate_window::stop_dict_reading, this,
+            &Aggregate_form::stop_dict_reading_in_selection_translate_window);
+    connect(text_trans_page_, &Text_trans_page::selection_reading_active, selection_window_,
+            &Selection_translate_window::set_read_button_active);
 }
 
 void Aggregate_form::toggle_sel_trans(int state)
@@ -114,13 +133,42 @@ void Aggregate_form::start_selection_translate()
     hide_selection_translate_button();
     selection_window_->show_translating(selection_text_);
     const QPoint at = selection_button_->pos();
-    QScreen* screen = QGuiApplication::screenAt(at);
-    if (!screen)
-        screen = QGuiApplication::primaryScreen();
-    selection_window_->move_inside(at, screen->availableGeometry());
+    selection_window_->move_inside(at, available_area_at(at));
     selection_window_->show();
     selection_window_->raise();
     selection_window_->activateWindow();
+    text_trans_page_->start_selection_translation(selection_text_);
+}
+
+void Aggregate_form::show_selection_translate_result(bool ok, const QString& err, const QString& translation)
+{
+    if (!ok) {
+        selection_window_->show_failure(err);
+        return;
+    }
+    std::string html;
+    if (text_trans_page_->dict_status() == dict_ready) {
+        build_small_dict_view(text_trans_page_->dict_reply(), html);
+        selection_window_->show_result(QString::fromStdString(html), !selection_text_.isEmpty());
+    } else {
+        build_small_trans_view(translation, html);
+        selection_window_->show_result(QString::fromStdString(html), false);
+    }
+    // A longer result makes the popup taller; it stays inside the screen.
+    const QPoint at = selection_window_->pos();
+    selection_window_->move_inside(at, available_area_at(at));
+}
+
+void Aggregate_form::read_in_selection_translate_window()
+{
+    if (selection_text_.isEmpty())
+        return;
+    text_trans_page_->read_selection(selection_text_, [this] { return selection_window_->isVisible(); });
+}
+
+void Aggregate_form::stop_dict_reading_in_selection_translate_window()
+{
+    text_trans_page_->stop_selection_reading();
 }
 
 void Aggregate_form::activate_text_trans_page()

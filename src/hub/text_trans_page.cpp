@@ -58,6 +58,26 @@ void Text_trans_page::start_translation(const QString& source, int text_source)
     worker_->spawn_translate_text(source_text_, direction(), text_source);
 }
 
+void Text_trans_page::start_selection_translation(const QString& selection)
+{
+    w_.input->clear();
+    start_translation(selection, 0);
+}
+
+void Text_trans_page::read_selection(const QString& text, std::function<bool()> window_visible)
+{
+    reset_pron_icons();
+    selection_window_visible_ = std::move(window_visible);
+    request_audio(text.toStdString(), reading_selection);
+}
+
+void Text_trans_page::stop_selection_reading()
+{
+    emit selection_reading_active(false);
+    if (reading_target_ == reading_selection)
+        player_.stop();
+}
+
 void Text_trans_page::trans_input_text()
 {
     // A disabled combo means a request is in flight.
@@ -190,6 +210,8 @@ void Text_trans_page::reset_pron_icons()
     } else if (reading_target_ == reading_example) {
         example_index_ = -1;
         update_dict_example_pron_icon();
+    } else if (reading_target_ == reading_selection) {
+        emit selection_reading_active(false);
     }
 }
 
@@ -231,12 +253,18 @@ void Text_trans_page::dict_audio_downloaded(unsigned long audio_start_timestamp)
     // Audio of an earlier request, or of an earlier dictionary page, is not played.
     if (audio_start_timestamp != audio_request_counter_)
         return;
-    if (reading_target_ == reading_headword)
+    if (reading_target_ == reading_headword) {
         set_entry_pron_icon_to_active();
-    else if (reading_target_ == reading_example)
+    } else if (reading_target_ == reading_example) {
         update_dict_example_pron_icon();
-    else
-        return;  // the selection window plays its own reading
+    } else if (reading_target_ == reading_selection) {
+        // Nobody would hear it for a window that is gone.
+        if (!selection_window_visible_ || !selection_window_visible_())
+            return;
+        emit selection_reading_active(true);
+    } else {
+        return;
+    }
     play_downloaded_audio();
 }
 

@@ -10,6 +10,7 @@
 #include <QMediaPlayer>
 #include <QObject>
 #include <QString>
+#include <functional>
 #include <nlohmann/json.hpp>
 
 class Audio_worker_thr;
@@ -33,7 +34,7 @@ public:
         QLabel* display;             // label_display_trans_
     };
 
-    // What is being read aloud; the selection window's read button is the selection feature's.
+    // What is being read aloud: one player for this page and the selection window.
     enum Reading_target { reading_none = 0, reading_headword = 1, reading_selection = 2, reading_example = 3 };
 
     Text_trans_page(Audio_worker_thr* worker, const Widgets& widgets, QWidget* hub);
@@ -42,6 +43,13 @@ public:
     std::string direction() const;
     // Starts a translation of `source` for this page (text source 1) or the selection window (0).
     void start_translation(const QString& source, int text_source = 1);
+    // A selection is translated for the selection window; the page's input is emptied.
+    void start_selection_translation(const QString& selection);
+    // The selection window's read button: `text` is read aloud, unless the window has been
+    // hidden by the time the audio arrives (`window_visible` tells).
+    void read_selection(const QString& text, std::function<bool()> window_visible);
+    // The selection window was hidden: its reading stops.
+    void stop_selection_reading();
 
     const QString& source_text() const { return source_text_; }
     Dict_request_status dict_status() const { return dict_status_; }
@@ -54,6 +62,8 @@ public:
 signals:
     // A result for the selection window (text source 0); the page shows it too when `ok`.
     void selection_result(bool ok, const QString& err, const QString& translation);
+    // The selection window's read button shows a reading in progress, or not.
+    void selection_reading_active(bool active);
 
 public slots:
     void trans_input_text();
@@ -96,4 +106,5 @@ private:
     Reading_target reading_target_ = reading_none;
     int example_index_ = -1;
     bool entry_icon_active_ = false;
+    std::function<bool()> selection_window_visible_;
 };

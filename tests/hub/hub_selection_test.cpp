@@ -2,7 +2,10 @@
 // placement, button and menu; the three switches that stay in step and install the hook; the
 // remembered choice; and a selection on the X server followed through the button and the popup.
 #include "hub/launcher_placement.h"
+#include "hub/text_trans_page.h"
 #include "hub_fixture.h"
+#include "local_service.h"
+#include "user_token.h"
 #include "selection/context_menu_on_floating_window.h"
 #include "selection/floating_window.h"
 #include "selection/select_hook.h"
@@ -13,6 +16,7 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QClipboard>
+#include <QDir>
 #include <QLabel>
 #include <QProcess>
 #include <QScreen>
@@ -299,6 +303,130 @@ TEST_F(Hub_selection_flow, turning_the_popups_switch_off_unchecks_the_hub_and_st
     xdotool("mousemove 300 300 mousedown 1 mousemove 500 310 mouseup 1");
     wait_for([] { return false; }, 500);
     EXPECT_EQ(selected_->size(), before);
+}
+
+// The same, with the translation coming from the local service for a logged-in user.
+class Hub_selection_translation : public Hub_selection_flow {
+protected:
+    void SetUp() override
+    {
+        service_ = std::make_unique<Local_service>(scenario());
+        Hub_selection_flow::SetUp();
+        if (IsSkipped())
+            return;
+        w_->worker().account().set_user_token(make_user_token({{"user_id", "u-selection"}}));
+    }
+    virtual nlohmann::json scenario() { return nlohmann::json::object(); }
+
+    // Selects `text`, clicks the button and waits for the popup's result.
+    void translate_selection(const QString& text)
+    {
+        select(text, {300, 300}, {520, 330});
+        click_at(button_->frameGeometry().center());
+        ASSERT_TRUE(wait_for([&] { return popup_->isVisible(); }));
+        ASSERT_TRUE(wait_for([&] { return translation()->text() != "正在翻译, 请稍等."; }, 30000));
+    }
+    QLabel* translation() { return label(popup_, "translation_"); }
+    QPushButton* read_button() { return popup_->findChild<QPushButton*>("btn_read_"); }
+
+    // Pictures for a person to look at: $LANYIN_SCREENSHOT_DIR, or a temporary folder.
+    void save_screen(const QString& name)
+    {
+        QString dir = qEnvironmentVariable("LANYIN_SCREENSHOT_DIR");
+        if (dir.isEmpty())
+            dir = QDir::tempPath() + "/lanyin-selection-screenshots";
+        QDir().mkpath(dir);
+        QTest::qWait(100);
+        const QPixmap shot = QGuiApplication::primaryScreen()->grabWindow(0);
+        ASSERT_TRUE(shot.save(dir + "/" + name + ".png"));
+    }
+
+    std::unique_ptr<Local_service> service_;
+};
+
+TEST_F(Hub_selection_translation, a_word_shows_the_small_dictionary_view_and_the_hub_page_the_full_one)
+{
+    h_->input_text_to_trans_->setText("typed before");
+    translate_selection("beautiful");
+    save_screen("selection_word");
+    EXPECT_TRUE(translation()->text().contains("beautiful"));
+    EXPECT_TRUE(read_button()->isVisible());
+    // The hub's page holds the full result and forgot what was typed there.
+    EXPECT_EQ(h_->label_dict_entry_->text(), "beautiful");
+    EXPECT_TRUE(h_->label_display_trans_->text().contains("同义词"));
+    EXPECT_TRUE(h_->input_text_to_trans_->text().isEmpty());
+    EXPECT_TRUE(h_->combo_transtype_->isEnabled());
+    // The popup stays inside the screen with its result.
+    EXPECT_TRUE(QGuiApplication::primaryScreen()->availableGeometry().contains(popup_->frameGeometry()));
+}
+
+TEST_F(Hub_selection_translation, a_sentence_shows_its_translation_without_the_read_button)
+{
+    translate_selection("The weather is nice today.");
+    save_screen("selection_sentence");
+    EXPECT_TRUE(translation()->text().contains("今天天气很好。"));
+    EXPECT_FALSE(read_button()->isVisible());
+    EXPECT_TRUE(h_->label_display_trans_->text().contains("今天天气很好。"));
+}
+
+TEST_F(Hub_selection_translation, show_more_opens_the_hubs_text_page)
+{
+    translate_selection("The weather is nice today.");
+    ASSERT_FALSE(hub_->isVisible());
+    emit translation()->linkActivated("show_more");
+    EXPECT_FALSE(popup_->isVisible());
+    EXPECT_TRUE(hub_->isVisible());
+    EXPECT_EQ(page(), Aggregate_form::page_text_trans);
+    // The popup's own button does the same.
+    translate_selection("The weather is nice today.");
+    popup_->findChild<QPushButton*>("btn_show_text_trans_page_")->click();
+    EXPECT_FALSE(popup_->isVisible());
+    EXPECT_EQ(page(), Aggregate_form::page_text_trans);
+}
+
+TEST_F(Hub_selection_translation, the_read_button_reads_the_selection_while_the_popup_is_up)
+{
+    translate_selection("beautiful");
+    QSignalSpy active(hub_->text_trans_page(), &Text_trans_page::selection_reading_active);
+    read_button()->click();
+    // Active (and not pressable) while it plays, idle again at the end.
+    ASSERT_TRUE(wait_for([&] { return !active.isEmpty() && active.last().at(0).toBool(); }, 30000));
+    ASSERT_TRUE(wait_for([&] { return read_button()->isEnabled(); }, 30000));
+
+    // Audio that arrives after the popup went away is not played.
+    active.clear();
+    const auto spoken = [&] {
+        int n = 0;
+        for (const auto& r : service_->records())
+            n += r.value("event", "") == "request";
+        return n;
+    };
+    const int before = spoken();
+    read_button()->click();
+    popup_->hide();
+    ASSERT_TRUE(wait_for([&] { return spoken() > before; }, 30000));
+    wait_for([] { return false; }, 1000);
+    for (const auto& a : active)
+        EXPECT_FALSE(a.at(0).toBool());
+}
+
+class Hub_selection_translation_failure : public Hub_selection_translation {
+protected:
+    nlohmann::json scenario() override
+    {
+        return {{"script", {{"translator", {{{"reply", {{"rc", 5}}}}}}}}};
+    }
+};
+
+TEST_F(Hub_selection_translation_failure, the_popup_shows_the_error)
+{
+    translate_selection("Nothing here at all.");
+    save_screen("selection_failure");
+    EXPECT_TRUE(translation()->text().startsWith("翻译出错: ")) << translation()->text().toStdString();
+    EXPECT_GT(translation()->text().size(), QString("翻译出错: ").size());
+    EXPECT_FALSE(read_button()->isVisible());
+    // A failed selection request leaves the hub's page as it was.
+    EXPECT_FALSE(h_->label_display_trans_->text().contains("没有翻译结果"));
 }
 
 }  // namespace
