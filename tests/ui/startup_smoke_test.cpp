@@ -8,7 +8,7 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QProcess>
-#include <QRect>
+#include <QRegularExpression>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QThread>
@@ -73,7 +73,8 @@ QString install_offline_copy(const QString& dir)
 struct Screen_case {
     const char* name;
     const char* screen;
-    QRect strip;  // where the strip must appear: centred, 10 pixels above the bottom
+    int x, width;  // the strip is centred
+    int bottom;    // its lowest row: 10 pixels above the bottom of the screen
 };
 
 struct Data_case {
@@ -142,10 +143,18 @@ TEST_P(Startup_smoke, starts_shows_the_strip_and_exits_cleanly_when_closed)
                           << "\n" << app.readAll().toStdString();
 
     const QString geometry = run("xdotool", {"getwindowgeometry", "--shell", QString::number(window)});
-    EXPECT_TRUE(geometry.contains(QString("X=%1\n").arg(screen.strip.x()))) << geometry.toStdString();
-    EXPECT_TRUE(geometry.contains(QString("Y=%1\n").arg(screen.strip.y()))) << geometry.toStdString();
-    EXPECT_TRUE(geometry.contains(QString("WIDTH=%1\n").arg(screen.strip.width()))) << geometry.toStdString();
-    EXPECT_TRUE(geometry.contains(QString("HEIGHT=%1\n").arg(screen.strip.height()))) << geometry.toStdString();
+    const auto value = [&](const char* key) {
+        const QRegularExpressionMatch m =
+            QRegularExpression(QString("^%1=(\\d+)$").arg(key), QRegularExpression::MultilineOption).match(geometry);
+        return m.hasMatch() ? m.captured(1).toInt() : -1;
+    };
+    EXPECT_EQ(value("X"), screen.x) << geometry.toStdString();
+    EXPECT_EQ(value("WIDTH"), screen.width) << geometry.toStdString();
+    // The height follows the font: room for the menu and the lines, within the form's limits.
+    const int height = value("HEIGHT");
+    EXPECT_GE(height, 100) << geometry.toStdString();
+    EXPECT_LE(height, 400) << geometry.toStdString();
+    EXPECT_EQ(value("Y") + height - 1, screen.bottom) << geometry.toStdString();
 
     ASSERT_TRUE(send_wm_delete_window(x.display().toUtf8().constData(), window));
     ASSERT_TRUE(app.waitForFinished(15000));
@@ -166,9 +175,9 @@ TEST_P(Startup_smoke, starts_shows_the_strip_and_exits_cleanly_when_closed)
 INSTANTIATE_TEST_SUITE_P(
     Screens_and_data_folders, Startup_smoke,
     ::testing::Combine(
-        ::testing::Values(Screen_case{"wide_screen", "1920x1080x24", {60, 890, 1800, 180}},
+        ::testing::Values(Screen_case{"wide_screen", "1920x1080x24", 60, 1800, 1069},
                           // The strip does not fit at 1800 pixels: 5 pixels stay free on each side.
-                          Screen_case{"narrow_screen", "1366x768x24", {5, 578, 1356, 180}}),
+                          Screen_case{"narrow_screen", "1366x768x24", 5, 1356, 757}),
         ::testing::Values(
             Data_case{"fresh", [](const QString& home) { return home + "/data"; }, true},
             Data_case{"damaged_settings",
