@@ -15,6 +15,8 @@ PACKAGES=(
   nlohmann-json3-dev libcpp-jwt-dev libeasyloggingpp-dev libresample1-dev
   libpulse-dev libxtst-dev libx11-dev
   qtkeychain-qt5-dev
+  # the web login's embedded browser (a module loaded when that dialog first opens)
+  qtwebengine5-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   # running the program and its windows
   libqt5multimedia5-plugins gstreamer1.0-plugins-good fonts-wqy-microhei

@@ -77,7 +77,11 @@ cat >"$root/$dir/src/settings/global_conf.json" <<EOF
   "image_trans_host": "$host", "image_trans_port": "$tls_port",
   "xf_tts_api_host": "$host", "xf_tts_api_port": "$tls_port",
   "xf_tts_apikey": "$tts_apikey", "xf_tts_apisecret": "$tts_apisecret", "xf_tts_appid": "$tts_appid",
-  "log_api_host": "$host", "log_api_port": "$plain_port"
+  "log_api_host": "$host", "log_api_port": "$plain_port",
+  "redirect_uri": "https://$host:$tls_port/web/login_redirect",
+  "weixin_login_api_template": "https://127.0.0.1:$tls_port/stand-in/weixin/connect/qrconnect?appid=wx0123456789abcdef&redirect_uri=#{redirect_uri}&response_type=code&scope=snsapi_login&state=LOGIN#wechat_redirect",
+  "weibo_login_api_template": "https://127.0.0.1:$tls_port/stand-in/weibo/oauth2/authorize?client_id=1234567890&response_type=code&redirect_uri=#{redirect_uri}",
+  "qq_login_api_template": "https://127.0.0.1:$tls_port/stand-in/qq/oauth2.0/authorize?response_type=code&client_id=123456789&scope=get_user_info&state=LOGIN&redirect_uri=#{redirect_uri}"
 }
 EOF
 
@@ -87,6 +91,11 @@ EOF
 echo "local service: https://$host:$tls_port (requests are recorded in $state/requests.jsonl)"
 echo "log in with any mobile number (e.g. 13800138000) and the code 123456, then press start and play something"
 echo "text translation (hub, 文字翻译): try hello, beautiful, light, ice cream, or \"The weather is nice today.\" (see README)"
+echo "or log in with the WeChat or QQ button: the service's stand-in page has a button that logs the demo user in"
+# The web login's browser (Chromium inside QtWebEngine) will not start as root inside its sandbox.
+if [ "$(id -u)" -eq 0 ] && [ -z "${QTWEBENGINE_CHROMIUM_FLAGS:-}" ]; then
+  export QTWEBENGINE_CHROMIUM_FLAGS="--no-sandbox"
+fi
 # In the background, so that a signal to this script stops the program and the service at once.
 "$program" &
 program_pid=$!

@@ -11,7 +11,7 @@ namespace {
 const std::set<std::string> k_secret_headers = {"authorization", "x-authorization", "t-authorization", "vostel-token",
                                                 "token", "subscription-key"};
 const std::set<std::string> k_secret_members = {"code", "token", "jwt", "password"};
-const std::set<std::string> k_secret_query = {"authorization"};
+const std::set<std::string> k_secret_query = {"authorization", "code"};
 
 std::string masked(const std::string& value)
 {

@@ -80,7 +80,7 @@ void reset_global_conf()
     interpreter_port = "443";
     interpreter_target = "/v1/audio";
     app_name = "zer_azo";
-    redirect_uri = std::string("http://") + k_web_host + "/web/login_redirect";
+    redirect_uri = std::string("https://") + k_web_host + "/web/login_redirect";
     zh_delay_time_factor = 0.3f;
     zh_share_show_time = 3.0f;
     interpreter_connect_timeout = 10.0f;

@@ -13,6 +13,9 @@
 int main(int argc, char** argv)
 {
     QApplication::setStyle("Fusion");
+    // The web login's browser (loaded when that dialog first opens) draws through OpenGL
+    // contexts shared with the widgets; sharing can only be switched on before the application.
+    QApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
     QApplication app(argc, argv);
     // Logging out of the desktop, `kill` or Ctrl+C end the event loop like closing the window, so
     // the shut-down below saves everything; a second one while it runs ends the program at once.

@@ -1,25 +1,46 @@
 #pragma once
-// The WeChat / QQ login dialog. The page of the chosen platform is shown in an embedded browser,
-// whose landing page hands over the user token; until that browser is built in, the dialog says
-// that web login is not available and points to the phone-number login.
+// The WeChat / QQ login dialog: the platform's authorisation page in an embedded browser. When
+// the browser arrives at the landing page the dialog reads that page's text, the user token in
+// a small JSON object, hands it over with web_login_succ and closes.
 #include <QDialog>
 #include <QString>
+#include <QUrl>
+#include <memory>
 #include <string>
 
 class QLabel;
 
+namespace platform {
+class Web_view;
+class Web_view_factory;
+}  // namespace platform
+
 class Web_login : public QDialog {
     Q_OBJECT
 public:
-    explicit Web_login(QWidget* parent);
+    // `views` makes the browser; null: the desktop's (loaded now, on first use).
+    explicit Web_login(QWidget* parent, std::shared_ptr<platform::Web_view_factory> views = nullptr);
+    ~Web_login() override;
 
     // Starts a login with "wexin", "weibo" or "qq".
     void loadNavigate(const std::string& platform);
+
+    // Null when no browser could be made.
+    platform::Web_view* browser() const { return browser_.get(); }
+    QString error_text() const;
 
 signals:
     void web_login_succ(const QString& user_name, float left_money, bool is_vip, const QString& token);
 
 private:
+    void on_WebBrowser_NavigateComplete(const QUrl& address);
+    void toPlainText();
+    void parse_login_data(const char* text);
+    void show_error(const QString& text);
+
     QLabel* label_;  // errors, red
-    QLabel* page_;   // where the platform's page is shown
+    std::unique_ptr<platform::Web_view> browser_;
+    // Only the newest read of the landing page counts (the browser may report a page twice).
+    int reads_ = 0;
+    bool succeeded_ = false;
 };

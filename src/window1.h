@@ -24,6 +24,9 @@ class Web_login;
 namespace Ui {
 class Subtitle_window;
 }
+namespace platform {
+class Web_view_factory;
+}
 
 class MainWindow : public QDialog {
     Q_OBJECT
@@ -52,6 +55,8 @@ public:
     bool is_logged_in() const;
     int auth_code_countdown() const { return countdown_; }
     Web_login* web_login() const { return web_login_; }
+    // The browser of the web login dialogs opened from now on (default: the desktop's).
+    void use_web_views(std::shared_ptr<platform::Web_view_factory> views) { web_views_ = std::move(views); }
     bool is_menu_visible() const { return menu_visible_; }
     QRect get_screen_rect() const { return screen_rect_; }
 
@@ -128,6 +133,7 @@ private:
     int countdown_ = 0;
     QTimer* code_timer_ = nullptr;
     Web_login* web_login_ = nullptr;
+    std::shared_ptr<platform::Web_view_factory> web_views_;
     QPoint drag_offset_;
     bool drag_allowed_ = false;
     bool task_running_ = false;

@@ -104,7 +104,7 @@ void MainWindow::show_web_login()
     }
     if (web_login_)
         web_login_->deleteLater();
-    web_login_ = new Web_login(this);
+    web_login_ = new Web_login(this, web_views_);
     connect(web_login_, &Web_login::web_login_succ, this, &MainWindow::web_login_succ);
     web_login_->show();
 }

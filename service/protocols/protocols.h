@@ -13,6 +13,7 @@ void add_usage_mark_routes(Router& router, Scenario& scenario);
 void add_update_routes(Router& router, Scenario& scenario);
 void add_interpretation_routes(Router& router, Scenario& scenario);
 void add_tts_routes(Router& router, Scenario& scenario);
+void add_web_login_routes(Router& router, Scenario& scenario);
 void add_image_trans_routes(Router& router, Scenario& scenario);
 void add_translator_routes(Router& router, Scenario& scenario);
 void add_dictionary_routes(Router& router, Scenario& scenario);
@@ -26,6 +27,7 @@ inline void add_all_routes(Router& router, Scenario& scenario)
     add_update_routes(router, scenario);
     add_interpretation_routes(router, scenario);
     add_tts_routes(router, scenario);
+    add_web_login_routes(router, scenario);
     add_image_trans_routes(router, scenario);
     add_translator_routes(router, scenario);
     add_dictionary_routes(router, scenario);

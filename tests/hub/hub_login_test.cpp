@@ -3,6 +3,7 @@
 #include "hub_fixture.h"
 #include "local_service.h"
 #include "log_capture.h"
+#include "platform/fake/web_view_fake.h"
 #include "wait_for.h"
 #include "web_login.h"
 
@@ -298,6 +299,7 @@ TEST_F(Hub_login_test, a_token_left_in_the_file_moves_into_the_store_once_it_ans
 TEST_F(Hub_login_test, web_login_buttons_open_one_dialog_and_its_result_logs_in)
 {
     start();
+    w_->use_web_views(std::make_shared<platform::Fake_web_view_factory>());
     show_hub();
     h_->btn_weixin_->click();
     Web_login* dialog = w_->web_login();

@@ -2,6 +2,7 @@
 // $LANYIN_SCREENSHOT_DIR (or a folder in the temporary directory, named in the output).
 #include "hub/history_export_dialog.h"
 #include "hub_fixture.h"
+#include "platform/fake/web_view_fake.h"
 #include "web_login.h"
 #include "wait_for.h"
 
@@ -101,6 +102,8 @@ TEST_F(Hub_screenshots, dialogs_of_the_login_and_the_update)
     if (qEnvironmentVariableIsEmpty("DISPLAY"))
         GTEST_SKIP() << "needs a real X server (DISPLAY)";
     start();
+    // The dialog's frame; the browser and its pages are shot by the web login's own tests.
+    w_->use_web_views(std::make_shared<platform::Fake_web_view_factory>());
     show_hub();
     h_->btn_weixin_->click();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(w_->web_login()));

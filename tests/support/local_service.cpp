@@ -124,6 +124,18 @@ Local_service::Local_service(Options options)
                               &global::xf_tts_api_port, &g_conf_login_port})
         *port = tls_port();
     global::log_api_port = plain_port();
+    // The web login: the service stands in for the platforms' authorisation pages, under its
+    // other name (another site, as the platforms are), and is the landing page they send the
+    // browser back to.
+    const std::string web = "https://127.0.0.1:" + tls_port();
+    global::redirect_uri = "https://" + host_ + ":" + tls_port() + "/web/login_redirect";
+    global::weixin_login_api_template = web + "/stand-in/weixin/connect/qrconnect?appid=wx0123456789abcdef"
+                                              "&redirect_uri=#{redirect_uri}&response_type=code&scope=snsapi_login"
+                                              "&state=LOGIN#wechat_redirect";
+    global::weibo_login_api_template =
+        web + "/stand-in/weibo/oauth2/authorize?client_id=1234567890&response_type=code&redirect_uri=#{redirect_uri}";
+    global::qq_login_api_template = web + "/stand-in/qq/oauth2.0/authorize?response_type=code&client_id=123456789"
+                                          "&scope=get_user_info&state=LOGIN&redirect_uri=#{redirect_uri}";
 
     if (options.trusted)
         trust();

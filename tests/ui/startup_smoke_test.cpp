@@ -156,6 +156,14 @@ TEST_P(Startup_smoke, starts_shows_the_strip_and_exits_cleanly_when_closed)
     EXPECT_LE(height, 400) << geometry.toStdString();
     EXPECT_EQ(value("Y") + height - 1, screen.bottom) << geometry.toStdString();
 
+    // The web login's browser is not part of the start: it is loaded when that dialog opens.
+    QFile maps(QString("/proc/%1/maps").arg(app.processId()));
+    ASSERT_TRUE(maps.open(QIODevice::ReadOnly));
+    const QByteArray mapped = maps.readAll();
+    EXPECT_TRUE(mapped.contains("libQt5Widgets"));
+    EXPECT_FALSE(mapped.contains("libQt5WebEngine"));
+    EXPECT_FALSE(mapped.contains("lanyin_webengine"));
+
     ASSERT_TRUE(send_wm_delete_window(x.display().toUtf8().constData(), window));
     ASSERT_TRUE(app.waitForFinished(15000));
     const QString output = QString::fromUtf8(app.readAll());

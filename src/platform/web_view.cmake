@@ -1,0 +1,20 @@
+# The embedded browser. The UI library has the interface and the loader; QtWebEngine itself is in
+# the module lanyin_webengine, which nothing links: it is loaded when the first web view is made.
+# A fake for tests of the windows built on it is in lanyin_ui_fakes.
+add_library(lanyin_webengine MODULE
+  platform/web_view.h
+  platform/linux/web_view_webengine.h platform/linux/web_view_webengine.cpp
+)
+set_target_properties(lanyin_webengine PROPERTIES PREFIX "")
+target_include_directories(lanyin_webengine PRIVATE ${CMAKE_CURRENT_SOURCE_DIR})
+target_link_libraries(lanyin_webengine PRIVATE Qt5::WebEngineWidgets)
+
+target_sources(lanyin_ui PRIVATE platform/web_view.h platform/linux/web_view_loader.cpp)
+target_compile_definitions(lanyin_ui PRIVATE
+  LANYIN_WEB_VIEW_MODULE_BUILD_PATH="$<TARGET_FILE:lanyin_webengine>")
+add_dependencies(lanyin_ui lanyin_webengine)
+
+add_library(lanyin_ui_fakes STATIC
+  platform/fake/web_view_fake.h platform/fake/web_view_fake.cpp)
+target_include_directories(lanyin_ui_fakes PUBLIC ${CMAKE_CURRENT_SOURCE_DIR})
+target_link_libraries(lanyin_ui_fakes PUBLIC Qt5::Widgets)
