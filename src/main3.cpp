@@ -4,6 +4,7 @@
 #include "net/ssl_context.h"
 #include "platform/termination_signals.h"
 #include "platform/update_controller.h"
+#include "single_instance.h"
 #include "window1.h"
 
 #include <QApplication>
@@ -25,12 +26,26 @@ int main(int argc, char** argv)
         QCoreApplication::quit();
     });
 
-    configure_log_file(QStandardPaths::writableLocation(QStandardPaths::AppLocalDataLocation));
+    const QString data_dir = MainWindow::default_data_dir();
+    configure_log_file(data_dir);
+    // A second start on the same data folder brings the running program to the front and ends.
+    Single_instance instance(QStandardPaths::writableLocation(QStandardPaths::RuntimeLocation), data_dir);
+    switch (instance.claim()) {
+    case Single_instance::Role::first:
+        break;
+    case Single_instance::Role::raised_other:
+        LOG(INFO) << "already running; brought its windows to the front";
+        return 0;
+    case Single_instance::Role::other_not_answering:
+        LOG(ERROR) << "already running, but it does not answer: " << instance.socket_path().toStdString();
+        return 1;
+    }
     global::load_global_conf();
     load_root_certificates();
 
-    MainWindow w;
+    MainWindow w(nullptr, data_dir);
     w.show();
+    QObject::connect(&instance, &Single_instance::activation_requested, &w, &MainWindow::bring_to_front);
 
     auto* updater = new QtAutoUpdater::UpdateController(QCoreApplication::applicationDirPath() + "/MaintenanceTool", &app);
     updater->setRunAsAdmin(false, true);
