@@ -10,8 +10,13 @@ target_include_directories(lanyin_webengine PRIVATE ${CMAKE_CURRENT_SOURCE_DIR})
 target_link_libraries(lanyin_webengine PRIVATE Qt5::WebEngineWidgets)
 
 target_sources(lanyin_ui PRIVATE platform/web_view.h platform/linux/web_view_loader.cpp)
+# Installed, the module lives in <libdir>/lanyin/; the program finds it from its own folder.
+set(LANYIN_WEB_VIEW_MODULE_INSTALL_DIR ${CMAKE_INSTALL_LIBDIR}/lanyin)
+file(RELATIVE_PATH web_view_module_from_bin /${CMAKE_INSTALL_BINDIR} /${LANYIN_WEB_VIEW_MODULE_INSTALL_DIR})
 target_compile_definitions(lanyin_ui PRIVATE
-  LANYIN_WEB_VIEW_MODULE_BUILD_PATH="$<TARGET_FILE:lanyin_webengine>")
+  LANYIN_WEB_VIEW_MODULE_BUILD_PATH="$<TARGET_FILE:lanyin_webengine>"
+  LANYIN_WEB_VIEW_MODULE_FROM_BIN="${web_view_module_from_bin}")
+install(TARGETS lanyin_webengine LIBRARY DESTINATION ${LANYIN_WEB_VIEW_MODULE_INSTALL_DIR} COMPONENT program)
 add_dependencies(lanyin_ui lanyin_webengine)
 
 add_library(lanyin_ui_fakes STATIC

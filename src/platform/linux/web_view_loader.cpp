@@ -15,8 +15,13 @@ const char k_module_file[] = "lanyin_webengine.so";
 
 QStringList module_candidates()
 {
-    // Installed: beside the executable. In the build tree (tests, benchmarks): where it was built.
-    QStringList paths{QCoreApplication::applicationDirPath() + "/" + k_module_file};
+    // Beside the executable (a copy of the program in a folder of its own); installed, in the
+    // program's library folder; in the build tree (tests, benchmarks), where it was built.
+    const QString dir = QCoreApplication::applicationDirPath();
+    QStringList paths{dir + "/" + k_module_file};
+#ifdef LANYIN_WEB_VIEW_MODULE_FROM_BIN
+    paths << dir + "/" LANYIN_WEB_VIEW_MODULE_FROM_BIN "/" + k_module_file;
+#endif
 #ifdef LANYIN_WEB_VIEW_MODULE_BUILD_PATH
     paths << QStringLiteral(LANYIN_WEB_VIEW_MODULE_BUILD_PATH);
 #endif
