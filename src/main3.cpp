@@ -5,10 +5,12 @@
 #include "platform/termination_signals.h"
 #include "platform/update_controller.h"
 #include "single_instance.h"
+#include "startup_steps.h"
 #include "window1.h"
 
 #include <QApplication>
 #include <QStandardPaths>
+#include <QTimer>
 #include <easylogging++.h>
 
 int main(int argc, char** argv)
@@ -28,6 +30,7 @@ int main(int argc, char** argv)
 
     const QString data_dir = MainWindow::default_data_dir();
     configure_log_file(data_dir);
+    log_startup_step("application and log");
     // A second start on the same data folder brings the running program to the front and ends.
     Single_instance instance(QStandardPaths::writableLocation(QStandardPaths::RuntimeLocation), data_dir);
     switch (instance.claim()) {
@@ -40,17 +43,25 @@ int main(int argc, char** argv)
         LOG(ERROR) << "already running, but it does not answer: " << instance.socket_path().toStdString();
         return 1;
     }
+    log_startup_step("single instance");
     global::load_global_conf();
+    log_startup_step("configuration");
     load_root_certificates();
+    log_startup_step("certificates");
 
     MainWindow w(nullptr, data_dir);
+    log_startup_step("strip built");
     w.show();
+    log_when_first_exposed(&w, "strip on screen");
     QObject::connect(&instance, &Single_instance::activation_requested, &w, &MainWindow::bring_to_front);
 
     auto* updater = new QtAutoUpdater::UpdateController(QCoreApplication::applicationDirPath() + "/MaintenanceTool", &app);
     updater->setRunAsAdmin(false, true);
     updater->set_run_arguments({"--silentUpdate"});
     updater->start(QtAutoUpdater::UpdateController::ExitLevel);
+
+    log_startup_step("updater");
+    QTimer::singleShot(0, [] { log_startup_step("event loop"); });
 
     const int ret = app.exec();
     shut_down(w, ret);
