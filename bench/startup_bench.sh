@@ -10,7 +10,9 @@
 #
 # Then one more start of our program for its profile: the largest mappings by PSS and the
 # start-up steps from its log, written to BUILD_DIR/startup-profile.txt.
-#   usage: bench/startup_bench.sh [BUILD_DIR]     (ROUNDS=5 SETTLE=3 IDLE=10)
+# BASELINE=<another build's lanyin> adds a third row, for before-and-after comparisons; it runs as a
+# stripped copy with its configuration beside it.
+#   usage: bench/startup_bench.sh [BUILD_DIR]     (ROUNDS=5 SETTLE=3 IDLE=10 BASELINE=)
 set -euo pipefail
 cd "$(dirname "$0")/.."
 build=$(cd "${1:-build}" && pwd)
@@ -37,6 +39,7 @@ trap cleanup EXIT
 # Our program as a package installs it (stripped, menu files beside it).
 cmake --install "$build" --prefix "$work/prefix" --component program --strip >/dev/null
 lanyin="$work/prefix/bin/lanyin"
+baseline=""
 
 # Fresh user folders for one start. Our program's services point at a closed loopback port, so
 # nothing leaves the machine (GoldenDict makes no requests at start).
@@ -54,6 +57,14 @@ fresh_home() {
   } >"$home/config/lanyin/global_conf.json"
   echo "$home"
 }
+
+if [ -n "${BASELINE:-}" ]; then
+  mkdir -p "$work/baseline/settings"
+  strip -o "$work/baseline/lanyin" "$BASELINE"
+  home=$(fresh_home)
+  cp "$home/config/lanyin/global_conf.json" "$work/baseline/settings/"
+  baseline="$work/baseline/lanyin"
+fi
 
 kb() { awk -v k="$1:" '$1 == k { print $2 }' "/proc/$2/smaps_rollup"; }
 
@@ -77,7 +88,9 @@ stop() {
 measure() {
   local name=$1 program=$2 home out pid ms t0 w0
   home=$(fresh_home)
-  out=$(cd "$home" && env -u QT_QPA_PLATFORM HOME="$home" XDG_CONFIG_HOME="$home/config" XDG_DATA_HOME="$home/data" \
+  # A desktop session's environment: without the certificate bundle this machine's shell names for
+  # command-line tools (a desktop does not set SSL_CERT_FILE; it would be parsed at every start).
+  out=$(cd "$home" && env -u QT_QPA_PLATFORM -u SSL_CERT_FILE HOME="$home" XDG_CONFIG_HOME="$home/config" XDG_DATA_HOME="$home/data" \
     XDG_CACHE_HOME="$home/cache" XDG_RUNTIME_DIR="$home/run" "$probe" 30 "$program" 2>"$work/probe.err" </dev/null) ||
     { cat "$work/probe.err" >&2; echo "startup_bench: $name did not show a window" >&2; exit 1; }
   pid=$(sed -n 's/^pid=\([0-9]*\).*/\1/p' <<<"$out")
@@ -106,7 +119,8 @@ echo "startup_bench: $rounds rounds, settle ${settle} s, idle ${idle} s; $(nproc
 for r in $(seq 1 "$rounds"); do
   measure lanyin "$lanyin"
   measure goldendict goldendict
-  echo "round $r: $(tail -n 2 "$work/results" | tr '\n' ' ')"
+  if [ -n "$baseline" ]; then measure baseline "$baseline"; fi
+  echo "round $r: $(grep -c . "$work/results") starts; last: $(tail -n 1 "$work/results")"
 done
 
 median() {  # NAME COLUMN
@@ -126,6 +140,7 @@ echo "| | time to visible window | RSS | PSS | private (anon) | idle CPU (${idle
 echo "|---|---|---|---|---|---|"
 row "this program" lanyin
 row "GoldenDict (Debian)" goldendict
+if [ -n "$baseline" ]; then row "baseline ($BASELINE)" baseline; fi
 echo
 echo "ratios (this program / GoldenDict): time $(ratio 2) (target <= 0.5), PSS $(ratio 4) (target <= 0.35);" \
   "private $(awk -v a="$(median lanyin 5)" 'BEGIN { printf "%.1f", a / 1024 }') MB (target <= 12 MB)"

@@ -63,8 +63,11 @@ int main(int argc, char** argv)
     const auto start = clock::now();
     const pid_t pid = fork();
     if (pid == 0) {
-        // The program must not inherit the probe's X connection.
+        // The program must not inherit the probe's X connection, nor its standard output: that
+        // carries the probe's one result line, and a caller reading it to the end would wait
+        // for the program too. The program's output goes to standard error.
         close(ConnectionNumber(display));
+        dup2(2, 1);
         execvp(argv[2], argv + 2);
         _exit(127);
     }

@@ -4,6 +4,7 @@
 #include "net/ssl_context.h"
 #include "platform/termination_signals.h"
 #include "platform/update_controller.h"
+#include "platform/windows_without_opengl.h"
 #include "single_instance.h"
 #include "startup_steps.h"
 #include "window1.h"
@@ -16,9 +17,9 @@
 int main(int argc, char** argv)
 {
     QApplication::setStyle("Fusion");
-    // The web login's browser (loaded when that dialog first opens) draws through OpenGL
-    // contexts shared with the widgets; sharing can only be switched on before the application.
-    QApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
+    // No OpenGL: neither shared contexts (the web login's browser draws in software instead) nor
+    // OpenGL-picked windows, which would load OpenGL and its software rasteriser at every start.
+    prefer_windows_without_opengl();
     QApplication app(argc, argv);
     // Logging out of the desktop, `kill` or Ctrl+C end the event loop like closing the window, so
     // the shut-down below saves everything; a second one while it runs ends the program at once.

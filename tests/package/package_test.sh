@@ -37,10 +37,13 @@ service_deb=$(ls "$work"/packages/lanyin-service_*.deb)
 [ -f "$program_deb" ] && [ -f "$service_deb" ] || fail "expected the packages lanyin and lanyin-service"
 
 echo "== contents and dependencies"
-dpkg-deb -c "$program_deb" | grep -q ' \./usr/bin/lanyin$' || fail "no /usr/bin/lanyin in $program_deb"
-if dpkg-deb -c "$program_deb" | grep -q 'lanyin-service'; then fail "the service is in the program's package"; fi
-dpkg-deb -c "$service_deb" | grep -q ' \./usr/libexec/lanyin/lanyin-service$' || fail "no /usr/libexec/lanyin/lanyin-service"
-if dpkg-deb -c "$service_deb" | grep -q '/bin/'; then fail "the service package puts something in a bin folder"; fi
+# Listed into files first: grep -q would stop reading early, and pipefail would count that.
+dpkg-deb -c "$program_deb" | awk '{ print $6 }' >"$work/program-contents"
+dpkg-deb -c "$service_deb" | awk '{ print $6 }' >"$work/service-contents"
+grep -qx './usr/bin/lanyin' "$work/program-contents" || fail "no /usr/bin/lanyin in $program_deb"
+if grep -q 'lanyin-service' "$work/program-contents"; then fail "the service is in the program's package"; fi
+grep -qx './usr/libexec/lanyin/lanyin-service' "$work/service-contents" || fail "no /usr/libexec/lanyin/lanyin-service"
+if grep -q '/bin/' "$work/service-contents"; then fail "the service package puts something in a bin folder"; fi
 depends=$(dpkg-deb -f "$program_deb" Depends)
 echo "Depends: $depends"
 # From the linked libraries (shlibdeps) and the pieces loaded at run time.
@@ -59,7 +62,7 @@ for f in /usr/bin/lanyin /usr/share/applications/$app_id.desktop /usr/share/meta
   grep -qx "$f" "$work/files" || fail "$f is not in the package"
   [ -f "$f" ] || fail "$f was not installed"
 done
-grep -q '/lanyin/lanyin_webengine.so$' "$work/files" || fail "the web login's browser module is not installed"
+grep -q '/lanyin/modules/lanyin_webengine.so$' "$work/files" || fail "the web login's browser module is not installed"
 
 echo "== desktop-file-validate, appstreamcli validate --no-net"
 desktop-file-validate "/usr/share/applications/$app_id.desktop"
@@ -110,9 +113,11 @@ left=0
 while IFS= read -r f; do
   # Folders such as /usr/share/icons belong to others as well; every file must go.
   if [ -e "$f" ] && [ ! -d "$f" ]; then echo "left behind: $f" >&2; left=1; fi
-  if [ -d "$f" ] && [[ "$f" == */lanyin ]]; then echo "folder left behind: $f" >&2; left=1; fi
+  if [ -d "$f" ] && [[ "$f" == */lanyin || "$f" == */lanyin/* ]]; then echo "folder left behind: $f" >&2; left=1; fi
 done <"$work/files"
 [ "$left" -eq 0 ] || fail "dpkg -r left files behind"
 status=$(dpkg-query -W -f='${Status}' lanyin 2>/dev/null || true)
 [ -z "$status" ] || [[ "$status" == *not-installed ]] || fail "dpkg still keeps lanyin: $status"
+# The description's lines reached the package as written.
+dpkg-deb -f "$program_deb" Description | grep -q '^ Shows live interpretation' || fail "garbled package description"
 echo "package test: passed"

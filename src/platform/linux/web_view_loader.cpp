@@ -40,10 +40,6 @@ public:
 private:
     bool load(QString& error)
     {
-        // QtWebEngine shares OpenGL contexts with Qt's widgets; the attribute has to be set before
-        // the application object exists (main does), it cannot be added here.
-        if (!QCoreApplication::testAttribute(Qt::AA_ShareOpenGLContexts))
-            qWarning("web view: Qt::AA_ShareOpenGLContexts was not set before the application was created");
         QStringList errors;
         for (const QString& path : module_candidates()) {
             if (!QFileInfo::exists(path)) {
