@@ -1,0 +1,89 @@
+#pragma once
+// Driving a page's buttons and the modal dialogs they open: a dialog is answered by a step
+// scheduled before the click that opens it, once it is the active modal window.
+#include <QApplication>
+#include <QDialog>
+#include <QFileDialog>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QTimer>
+#include <functional>
+#include <gtest/gtest.h>
+
+inline void click(QWidget& window, const char* button)
+{
+    auto* b = window.findChild<QPushButton*>(QString::fromLatin1(button));
+    ASSERT_NE(b, nullptr) << button;
+    ASSERT_TRUE(b->isEnabled()) << button;
+    b->click();
+}
+
+// Runs `act` on the next modal window titled `title` (a file dialog when `file_dialog`, else a
+// message box). The step gives up after 20 s, failing the test.
+inline void on_next_modal(const QString& title, bool file_dialog, std::function<void(QWidget*)> act)
+{
+    auto* timer = new QTimer;
+    auto* waited = new int(0);
+    timer->setInterval(20);
+    QObject::connect(timer, &QTimer::timeout, [timer, waited, title, file_dialog, act] {
+        QWidget* w = QApplication::activeModalWidget();
+        const bool right_kind = w && (file_dialog ? qobject_cast<QFileDialog*>(w) != nullptr
+                                                  : qobject_cast<QMessageBox*>(w) != nullptr);
+        if (!right_kind || !w->isVisible() || w->windowTitle() != title) {
+            if (++*waited > 1000) {
+                timer->stop();
+                timer->deleteLater();
+                delete waited;
+                ADD_FAILURE() << "no dialog titled " << title.toStdString();
+            }
+            return;
+        }
+        timer->stop();
+        timer->deleteLater();
+        delete waited;
+        act(w);
+    });
+    timer->start();
+}
+
+inline void on_next_dialog(const QString& title, std::function<void(QWidget*)> act)
+{
+    on_next_modal(title, true, std::move(act));
+}
+
+inline void on_next_box(const QString& title, std::function<void(QWidget*)> act)
+{
+    on_next_modal(title, false, std::move(act));
+}
+
+// In a file dialog: picks `path` (and the name filter, when given) and accepts.
+inline void choose_file(QWidget* w, const QString& path, const QString& filter = QString())
+{
+    auto* dialog = qobject_cast<QFileDialog*>(w);
+    if (!filter.isEmpty())
+        dialog->selectNameFilter(filter);
+    dialog->selectFile(path);
+    dialog->accept();
+}
+
+inline void reject_dialog(QWidget* w)
+{
+    qobject_cast<QDialog*>(w)->reject();
+}
+
+// In a message box: clicks the button with `text` (the only or default button when empty) and
+// returns the box's text.
+inline QString press_button(QWidget* w, const QString& text)
+{
+    auto* box = qobject_cast<QMessageBox*>(w);
+    const QString said = box->text();
+    QAbstractButton* chosen = nullptr;
+    for (QAbstractButton* b : box->buttons())
+        if (text.isEmpty() || b->text() == text)
+            chosen = b;
+    if (chosen)
+        chosen->click();
+    else
+        box->reject();
+    return said;
+}
