@@ -9,16 +9,16 @@
 #include "window1.h"
 
 #include <QHideEvent>
+#include <QVBoxLayout>
 
 void Aggregate_form::init_for_screenshot()
 {
-    // The form keeps an empty stand-in at the page's index; the page is a class of its own.
-    // The stand-in's widgets go with it and nothing refers to them.
-    QWidget* placeholder = ui->stackedWidget->widget(page_screen_capture);
-    screenshot_page_ = new Screenshot_page(worker_, ui->stackedWidget);
-    ui->stackedWidget->insertWidget(page_screen_capture, screenshot_page_);
-    ui->stackedWidget->removeWidget(placeholder);
-    delete placeholder;
+    // The form keeps an empty page at the page's index; the page's widgets are built by the
+    // page itself and fill it.
+    auto* layout = new QVBoxLayout(ui->page_screen_capture_);
+    layout->setContentsMargins(0, 0, 0, 0);
+    screenshot_page_ = new Screenshot_page(worker_, ui->page_screen_capture_);
+    layout->addWidget(screenshot_page_);
 
     Capture_flow::Strip strip;
     strip.window = subtitle_window_;

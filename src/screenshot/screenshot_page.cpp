@@ -11,6 +11,7 @@
 #include <QPushButton>
 #include <QTextEdit>
 #include <QVBoxLayout>
+#include <initializer_list>
 
 namespace {
 
@@ -48,7 +49,7 @@ QPushButton* big_button(const char* name, const QString& text, const QString& ic
 
 Screenshot_page::Screenshot_page(Audio_worker_thr* worker, QWidget* parent) : QWidget(parent), worker_(worker)
 {
-    setObjectName(QStringLiteral("page_screen_capture_"));
+    setObjectName(QStringLiteral("screenshot_page"));
     build_widgets();
     big_view_ = new Big_view_of_image(untranslated_pixmap_, translated_pixmap_, this);
     connect_widgets();

@@ -3,10 +3,13 @@
 
 #include "screenshot/big_view_of_image.h"
 
+#include <QCursor>
 #include <QEvent>
+#include <QFont>
 #include <QLabel>
 #include <QPainter>
 #include <QPushButton>
+#include <algorithm>
 
 void Screenshot_page::draw_grayed_image_region()
 {

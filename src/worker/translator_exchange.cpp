@@ -79,8 +79,10 @@ Translator_exchange exchange_with_translator(boost::asio::io_context& ioc, Jwt_a
                 const bool has_message = message != reply.end() && message->is_string();
                 const std::string text = has_message ? message->get<std::string>() : "未知翻译错误";
                 // A refused access token is replaced and the request made again.
-                bool refused = has_message && ascii_lower(text) == "token expired";
-                if (!refused) {
+                bool refused = false;
+                if (has_message && ascii_lower(text) == "token expired") {
+                    refused = true;
+                } else if (account.access_token_valid()) {
                     const auto auth_code = reply.find("auth_code");
                     refused = auth_code != reply.end() && auth_code->is_number_integer() && *auth_code == -3;
                 }

@@ -1,7 +1,8 @@
 #pragma once
-// One request to the translator with the user's access token, as the text translations make it:
-// a new token when there is none or the last was refused, the user id read from the token, and
-// up to three attempts for transport failures, unreadable replies and a refused token.
+// One request to the translator with the user's access token, shared by the text translation and
+// the re-translation of a picture's text: a new token when there is none or the last was
+// refused, the user id read from the token, and up to three attempts for transport failures,
+// unreadable replies and a refused token.
 #include <boost/asio/io_context.hpp>
 #include <boost/asio/spawn.hpp>
 #include <functional>

@@ -168,4 +168,37 @@ TEST_F(Hub_capture_test, a_strip_minimised_during_the_wait_cancels_the_capture)
     EXPECT_TRUE(hub_->findChild<QPushButton*>(QStringLiteral("btn_screen_capture_"))->isEnabled());
 }
 
+TEST_F(Hub_capture_test, a_launcher_capture_while_a_picture_is_translated_is_refused_with_the_page_shown)
+{
+    // The service takes its time with the first picture.
+    service_.reset();
+    service_ = std::make_unique<Local_service>(
+        nlohmann::json{{"script", {{"image_trans", nlohmann::json::array({{{"delay_ms", 3000}}})}}}});
+    w_->hide();
+    hub_->hide();
+    hub_->start_screen_capture();
+    ScreenShot* shot = visible_overlay();
+    ASSERT_NE(shot, nullptr);
+    const QPoint origin = shot->mapFromGlobal(QPoint(1190, 690));
+    drag(shot, origin, origin + QPoint(620, 140));
+    overlay_button(shot, QStringLiteral("翻译"))->click();
+    ASSERT_TRUE(page_->is_image_translation_in_flight());
+
+    // The user puts the hub away and presses the launcher's screenshot button.
+    hub_->hide();
+    hub_->start_screen_capture();
+    EXPECT_FALSE(hub_->is_screen_capture_pending());
+    EXPECT_EQ(visible_overlay(), nullptr);
+    EXPECT_TRUE(hub_->isVisible());
+    EXPECT_EQ(page(), Aggregate_form::page_screen_capture);
+    EXPECT_EQ(page_->image_state(), Screenshot_page::translating);
+
+    ASSERT_TRUE(wait_for([&] { return !page_->is_image_translation_in_flight(); }, 25000));
+    EXPECT_EQ(page_->image_state(), Screenshot_page::result_shown);
+    std::size_t sent = 0;
+    for (const auto& r : service_->records())
+        sent += r["route"] == "image_trans";
+    EXPECT_EQ(sent, 1u);
+}
+
 }  // namespace

@@ -6,6 +6,7 @@
 #include "page_driver.h"
 #include "platform/fake/audio_fake.h"
 #include "screenshot/screenshot_page.h"
+#include "user_token.h"
 #include "wait_for.h"
 
 #include <QApplication>
@@ -16,6 +17,7 @@
 #include <QLabel>
 #include <QPainter>
 #include <QPushButton>
+#include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTextEdit>
 #include <gtest/gtest.h>
@@ -58,8 +60,10 @@ QImage text_picture(int width, int height, const QStringList& lines)
 
 class Page_test : public ::testing::Test {
 protected:
-    Page_test() : worker(std::make_shared<platform::Fake_audio_system>()), page(&worker)
+    explicit Page_test(bool logged_in = true) : worker(std::make_shared<platform::Fake_audio_system>()), page(&worker)
     {
+        if (logged_in)
+            worker.account().set_user_token(make_user_token({{"user_id", "u-page"}}));
         worker.start();
         page.resize(1000, 640);
         page.show();
@@ -90,6 +94,36 @@ protected:
             if (r["route"] == "image_trans")
                 out.push_back(r);
         return out;
+    }
+
+    std::vector<nlohmann::json> translator_bodies() const
+    {
+        std::vector<nlohmann::json> out;
+        for (const auto& r : service.records())
+            if (r["route"] == "translator")
+                out.push_back(r["body"]);
+        return out;
+    }
+
+    // The edit button twice: the editor takes `text` as the corrected source in between.
+    void correct_source(const QString& text)
+    {
+        auto* editor = page.findChild<QTextEdit*>(QStringLiteral("img_text_editor_"));
+        click(page, "btn_edit_image_text_");
+        ASSERT_FALSE(editor->isReadOnly());
+        EXPECT_EQ(editor->toPlainText(), page.source_text());
+        editor->setPlainText(text);
+        click(page, "btn_edit_image_text_");
+        EXPECT_TRUE(editor->isReadOnly());
+        EXPECT_EQ(editor->placeholderText(), QStringLiteral("正在翻译文本, 请稍候"));
+    }
+
+    bool text_buttons_enabled() const
+    {
+        for (const char* name : {"btn_edit_image_text_", "btn_copy_image_text_", "btn_export_image_text_"})
+            if (!page.findChild<QPushButton*>(QString::fromLatin1(name))->isEnabled())
+                return false;
+        return true;
     }
 
     QString shown_text() const { return page.findChild<QLabel*>(QStringLiteral("label_shot_image_"))->text(); }
@@ -275,6 +309,57 @@ TEST_F(Page_test, a_direction_change_sends_the_file_again_without_reading_it)
     EXPECT_EQ(sent[1]["body"]["trans_type"], "zh2en");
     EXPECT_EQ(sent[1]["body"]["result_image_format"], "jpg");
     EXPECT_EQ(sent[1]["body"]["images"][0]["sha256"], sent[0]["body"]["images"][0]["sha256"]);
+}
+
+TEST_F(Page_test, corrected_text_is_translated_again_paragraph_by_paragraph)
+{
+    open_file(write_file("text.jpg", encoded(text_picture(700, 140, {QStringLiteral("Thank you")}), "JPG")));
+    ASSERT_TRUE(wait_until_translated());
+    ASSERT_EQ(page.image_state(), Screenshot_page::result_shown) << shown_text().toStdString();
+
+    // Blank lines (one of them holding spaces) separate the paragraphs; a line break alone does not.
+    correct_source(QStringLiteral("How are you?\n\nThe weather is nice today.\n  \t\nWhere is the train station?\n"));
+    EXPECT_FALSE(text_buttons_enabled());
+    ASSERT_TRUE(wait_for([&] { return !page.is_text_translation_in_flight(); }, 25000));
+
+    const auto bodies = translator_bodies();
+    ASSERT_EQ(bodies.size(), 1u);
+    EXPECT_EQ(bodies[0]["source"], nlohmann::json({"How are you?", "The weather is nice today.",
+                                                    "Where is the train station?\n"}));
+    EXPECT_EQ(bodies[0]["trans_type"], "en2zh");
+    EXPECT_EQ(bodies[0]["request_id"], "a11111");
+    EXPECT_EQ(bodies[0]["user_id"], "u-page");
+    EXPECT_FALSE(bodies[0].contains("dict"));
+
+    EXPECT_EQ(page.translation_text(), QStringLiteral("你好吗？\n\n今天天气很好。\n\n火车站在哪里？\n\n"));
+    EXPECT_EQ(editor_text(), page.source_text() + "\n\n" + page.translation_text());
+    EXPECT_TRUE(text_buttons_enabled());
+    // The picture is left as it was.
+    EXPECT_EQ(page.image_state(), Screenshot_page::result_shown);
+}
+
+class Logged_out_page_test : public Page_test {
+protected:
+    Logged_out_page_test() : Page_test(false) {}
+};
+
+TEST_F(Logged_out_page_test, a_re_translation_that_needs_a_login_gives_the_text_buttons_back)
+{
+    open_file(write_file("text.jpg", encoded(text_picture(700, 140, {QStringLiteral("Good morning")}), "JPG")));
+    ASSERT_TRUE(wait_until_translated());
+    ASSERT_EQ(page.image_state(), Screenshot_page::result_shown) << shown_text().toStdString();
+
+    QSignalSpy login(&worker, &Audio_worker_thr::need_to_login);
+    correct_source(QStringLiteral("Good morning"));
+    ASSERT_TRUE(wait_for([&] { return !page.is_text_translation_in_flight(); }, 25000));
+    EXPECT_EQ(login.count(), 1);
+    EXPECT_TRUE(translator_bodies().empty());
+    EXPECT_TRUE(text_buttons_enabled());
+    auto* editor = page.findChild<QTextEdit*>(QStringLiteral("img_text_editor_"));
+    EXPECT_EQ(editor->placeholderText(), QStringLiteral("翻译文本失败: 请先登录, 可尝试重新编辑后重试"));
+    // The corrected text is kept for the next try.
+    click(page, "btn_edit_image_text_");
+    EXPECT_EQ(editor->toPlainText(), QStringLiteral("Good morning"));
 }
 
 }  // namespace
