@@ -1,6 +1,7 @@
 #include "screenshot/screen_shot.h"
 
 #include "screenshot/image_rules.h"
+#include "screenshot/screenshot_resources.h"
 
 #include <QGuiApplication>
 #include <QKeyEvent>
@@ -85,6 +86,7 @@ void paint_text(QPixmap& pixmap, const QString& text)
 
 ScreenShot::ScreenShot(QWidget* parent) : QWidget(parent)
 {
+    init_screenshot_resources();
     setWindowFlags(windowFlags() | Qt::FramelessWindowHint);
     setMouseTracking(true);
     setStyleSheet(k_overlay_style);

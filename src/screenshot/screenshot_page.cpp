@@ -4,6 +4,7 @@
 #include "audio_worker.h"
 #include "screenshot/big_view_of_image.h"
 #include "screenshot/image_rules.h"
+#include "screenshot/screenshot_resources.h"
 
 #include <QComboBox>
 #include <QHBoxLayout>
@@ -49,6 +50,7 @@ QPushButton* big_button(const char* name, const QString& text, const QString& ic
 
 Screenshot_page::Screenshot_page(Audio_worker_thr* worker, QWidget* parent) : QWidget(parent), worker_(worker)
 {
+    init_screenshot_resources();
     setObjectName(QStringLiteral("screenshot_page"));
     build_widgets();
     big_view_ = new Big_view_of_image(untranslated_pixmap_, translated_pixmap_, this);
@@ -99,7 +101,7 @@ void Screenshot_page::build_widgets()
     label_shot_image_->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Ignored);
     label_shot_image_->setAutoFillBackground(true);
     label_shot_image_->setStyleSheet(
-        QStringLiteral("border: 1px solid #DADADA; font-size: 18px; color: #999999; padding-top: 40px;"));
+        QStringLiteral("border: 1px solid #DADADA; font-size: 18px; color: #999999;"));
     label_shot_image_->setTextFormat(Qt::PlainText);
     label_shot_image_->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
     label_shot_image_->setWordWrap(true);

@@ -15,7 +15,7 @@ void Screenshot_page::draw_grayed_image_region()
 {
     if (dimmed_image_.isNull())
         return;
-    const QSize area = label_shot_image_->size();
+    const QSize area = label_shot_image_->contentsRect().size();
     QPixmap canvas(area);
     canvas.fill(QColor(127, 127, 127));
     QPainter painter(&canvas);
@@ -42,7 +42,7 @@ void Screenshot_page::update_image_region()
     if (image_state_ == nothing_shown)
         return;
     const QPixmap& pixmap = show_type_ == Image_show_type::translated ? translated_pixmap_ : untranslated_pixmap_;
-    const QSize area = label_shot_image_->size();
+    const QSize area = label_shot_image_->contentsRect().size();
     if (pixmap.width() <= area.width() && pixmap.height() <= area.height())
         label_shot_image_->setPixmap(pixmap);
     else
