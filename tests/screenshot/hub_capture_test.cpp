@@ -6,6 +6,7 @@
 #include "page_driver.h"
 #include "screenshot/screen_shot.h"
 #include "screenshot/screenshot_page.h"
+#include "screenshot_test_support.h"
 #include "wait_for.h"
 
 #include <QGuiApplication>
@@ -15,32 +16,11 @@
 
 namespace {
 
-void send_mouse(QWidget* w, QEvent::Type type, QPoint pos, Qt::MouseButton button, Qt::MouseButtons buttons)
-{
-    QMouseEvent event(type, pos, w->mapToGlobal(pos), button, buttons, Qt::NoModifier);
-    QApplication::sendEvent(w, &event);
-}
-
-void drag(QWidget* w, QPoint from, QPoint to)
-{
-    send_mouse(w, QEvent::MouseButtonPress, from, Qt::LeftButton, Qt::LeftButton);
-    send_mouse(w, QEvent::MouseMove, to, Qt::NoButton, Qt::LeftButton);
-    send_mouse(w, QEvent::MouseButtonRelease, to, Qt::LeftButton, Qt::NoButton);
-}
-
 ScreenShot* visible_overlay()
 {
     for (QWidget* w : QApplication::topLevelWidgets())
         if (auto* shot = qobject_cast<ScreenShot*>(w); shot && shot->isVisible())
             return shot;
-    return nullptr;
-}
-
-QPushButton* overlay_button(ScreenShot* shot, const QString& tip)
-{
-    for (QPushButton* b : shot->findChildren<QPushButton*>())
-        if (b->toolTip() == tip)
-            return b;
     return nullptr;
 }
 
@@ -96,7 +76,7 @@ TEST_F(Hub_capture_test, confirming_a_region_brings_the_hub_back_with_the_transl
 
     const QPoint origin = shot->mapFromGlobal(QPoint(1190, 690));
     drag(shot, origin, origin + QPoint(620, 140));
-    QPushButton* confirm = overlay_button(shot, QStringLiteral("翻译"));
+    QPushButton* confirm = button_with_tip(shot, QStringLiteral("翻译"));
     ASSERT_NE(confirm, nullptr);
     confirm->click();
 
@@ -130,9 +110,7 @@ TEST_F(Hub_capture_test, escape_brings_back_the_windows_that_were_shown)
     EXPECT_TRUE(hub_->isVisible());
     EXPECT_TRUE(w_->isVisible());
     EXPECT_TRUE(hub_->findChild<QPushButton*>(QStringLiteral("btn_screen_capture_"))->isEnabled());
-    EXPECT_TRUE(service_->records().empty() ||
-                std::none_of(service_->records().begin(), service_->records().end(),
-                             [](const nlohmann::json& r) { return r["route"] == "image_trans"; }));
+    EXPECT_TRUE(requests_of(service_->records(), "image_trans").empty());
 }
 
 TEST_F(Hub_capture_test, from_the_launcher_with_both_windows_hidden_the_grab_is_at_once)
@@ -144,7 +122,7 @@ TEST_F(Hub_capture_test, from_the_launcher_with_both_windows_hidden_the_grab_is_
     ScreenShot* shot = visible_overlay();
     ASSERT_NE(shot, nullptr);
     drag(shot, {100, 100}, {400, 300});
-    overlay_button(shot, QStringLiteral("翻译"))->click();
+    button_with_tip(shot, QStringLiteral("翻译"))->click();
     EXPECT_TRUE(hub_->isVisible());
     EXPECT_FALSE(w_->isVisible());
     EXPECT_EQ(page(), Aggregate_form::page_screen_capture);
@@ -181,7 +159,7 @@ TEST_F(Hub_capture_test, a_launcher_capture_while_a_picture_is_translated_is_ref
     ASSERT_NE(shot, nullptr);
     const QPoint origin = shot->mapFromGlobal(QPoint(1190, 690));
     drag(shot, origin, origin + QPoint(620, 140));
-    overlay_button(shot, QStringLiteral("翻译"))->click();
+    button_with_tip(shot, QStringLiteral("翻译"))->click();
     ASSERT_TRUE(page_->is_image_translation_in_flight());
 
     // The user puts the hub away and presses the launcher's screenshot button.
@@ -195,10 +173,7 @@ TEST_F(Hub_capture_test, a_launcher_capture_while_a_picture_is_translated_is_ref
 
     ASSERT_TRUE(wait_for([&] { return !page_->is_image_translation_in_flight(); }, 25000));
     EXPECT_EQ(page_->image_state(), Screenshot_page::result_shown);
-    std::size_t sent = 0;
-    for (const auto& r : service_->records())
-        sent += r["route"] == "image_trans";
-    EXPECT_EQ(sent, 1u);
+    EXPECT_EQ(requests_of(service_->records(), "image_trans").size(), 1u);
 }
 
 }  // namespace

@@ -6,13 +6,10 @@
 #include "local_service.h"
 #include "platform/fake/audio_fake.h"
 #include "screenshot/image_trans_reply.h"
+#include "screenshot_test_support.h"
 #include "vostel_ocr_trans.pb.h"
 #include "wait_for.h"
 
-#include <QBuffer>
-#include <QCryptographicHash>
-#include <QFont>
-#include <QPainter>
 #include <gtest/gtest.h>
 
 // Failing checks print texts, not their bytes.
@@ -54,14 +51,7 @@ public:
         return image_trans_outcome(r.ok, r.err, parsed, list, format);
     }
 
-    std::vector<nlohmann::json> requests() const
-    {
-        std::vector<nlohmann::json> out;
-        for (const auto& r : service.records())
-            if (r["route"] == "image_trans")
-                out.push_back(r);
-        return out;
-    }
+    std::vector<nlohmann::json> requests() const { return requests_of(service.records(), "image_trans"); }
 
     Local_service service;
     Audio_worker_thr worker;
@@ -70,37 +60,10 @@ public:
     std::size_t taken = 0;
 };
 
-QImage text_picture(const QString& line)
-{
-    QImage image(700, 120, QImage::Format_RGB32);
-    image.fill(Qt::white);
-    QPainter painter(&image);
-    QFont font(QStringLiteral("WenQuanYi Micro Hei"));
-    font.setPixelSize(36);
-    painter.setFont(font);
-    painter.setPen(Qt::black);
-    painter.drawText(QPoint(20, 70), line);
-    return image;
-}
-
-QByteArray encoded(const QImage& image, const char* format)
-{
-    QByteArray bytes;
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::WriteOnly);
-    image.save(&buffer, format);
-    return bytes;
-}
-
-std::string sha256_hex(const QByteArray& bytes)
-{
-    return QCryptographicHash::hash(bytes, QCryptographicHash::Sha256).toHex().toStdString();
-}
-
 TEST(Image_protocol, a_captured_picture_goes_up_as_png_and_comes_back_translated)
 {
     Image_rig rig;
-    const QImage picture = text_picture(QStringLiteral("Hello subtitle world"));
+    const QImage picture = text_picture(QSize(700, 120), {QStringLiteral("Hello subtitle world")}, 36, 70);
     rig.worker.spawn_trans_image(picture, "en2zh");
     const Image_trans_outcome out = rig.next_outcome();
     ASSERT_TRUE(out.ok()) << out.error.toStdString();
@@ -127,7 +90,7 @@ TEST(Image_protocol, a_captured_picture_goes_up_as_png_and_comes_back_translated
 TEST(Image_protocol, the_query_carries_each_direction_then_the_orientation_flag)
 {
     Image_rig rig;
-    const QByteArray png = encoded(text_picture(QStringLiteral("早上好")), "PNG");
+    const QByteArray png = encoded(text_picture(QSize(700, 120), {QStringLiteral("早上好")}, 36, 70), "PNG");
     for (const char* direction : {"zh2ja", "zh2en", "ja2zh", "en2zh"}) {
         rig.worker.spawn_trans_image(png, direction, "png");
         rig.next_outcome();
@@ -144,7 +107,7 @@ TEST(Image_protocol, a_direction_change_sends_the_stored_bytes_again)
 {
     Image_rig rig;
     // A JPEG file's own bytes; the answer is asked for as "jpg".
-    const QByteArray file = encoded(text_picture(QStringLiteral("Good morning")), "JPG");
+    const QByteArray file = encoded(text_picture(QSize(700, 120), {QStringLiteral("Good morning")}, 36, 70), "JPG");
     QByteArray moved = file;
     rig.worker.spawn_trans_image(std::move(moved), "en2zh", "jpg");
     const Image_trans_outcome first = rig.next_outcome("jpg");
@@ -189,7 +152,7 @@ TEST(Image_protocol, every_kind_of_answer_gives_its_message)
          {{"image_trans",
            {{{"delivery", "close"}},
             {{"body", "<html><body>502 Bad Gateway</body></html>"}, {"status", 502}}}}}}});
-    const QByteArray picture = encoded(text_picture(QStringLiteral("Thank you")), "PNG");
+    const QByteArray picture = encoded(text_picture(QSize(700, 120), {QStringLiteral("Thank you")}, 36, 70), "PNG");
     const auto send = [&] {
         rig.worker.spawn_trans_image(picture, "en2zh", "png");
         return rig.next_outcome();

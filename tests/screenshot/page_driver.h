@@ -63,7 +63,8 @@ inline void choose_file(QWidget* w, const QString& path, const QString& filter =
     if (!filter.isEmpty())
         dialog->selectNameFilter(filter);
     dialog->selectFile(path);
-    dialog->accept();
+    // Through QDialog: QFileDialog's own accept() (which checks the choice) is protected.
+    static_cast<QDialog*>(dialog)->accept();
 }
 
 inline void reject_dialog(QWidget* w)

@@ -6,16 +6,14 @@
 #include "page_driver.h"
 #include "platform/fake/audio_fake.h"
 #include "screenshot/screenshot_page.h"
+#include "screenshot_test_support.h"
 #include "user_token.h"
 #include "wait_for.h"
 
 #include <QApplication>
 #include <QComboBox>
-#include <QBuffer>
 #include <QClipboard>
-#include <QCryptographicHash>
 #include <QLabel>
-#include <QPainter>
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QTemporaryDir>
@@ -28,35 +26,6 @@ void PrintTo(const QString& s, std::ostream* os)
 }
 
 namespace {
-
-std::string sha256_hex(const QByteArray& bytes)
-{
-    return QCryptographicHash::hash(bytes, QCryptographicHash::Sha256).toHex().toStdString();
-}
-
-QByteArray encoded(const QImage& image, const char* format)
-{
-    QByteArray bytes;
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::WriteOnly);
-    image.save(&buffer, format);
-    return bytes;
-}
-
-// White with black lines of text at a size the recogniser reads at once.
-QImage text_picture(int width, int height, const QStringList& lines)
-{
-    QImage image(width, height, QImage::Format_RGB32);
-    image.fill(Qt::white);
-    QPainter painter(&image);
-    QFont font(QStringLiteral("WenQuanYi Micro Hei"));
-    font.setPixelSize(36);
-    painter.setFont(font);
-    painter.setPen(Qt::black);
-    for (int i = 0; i < lines.size(); ++i)
-        painter.drawText(QPoint(20, 60 + 70 * i), lines[i]);
-    return image;
-}
 
 class Page_test : public ::testing::Test {
 protected:
@@ -87,21 +56,13 @@ protected:
 
     bool wait_until_translated() { return wait_for([&] { return !page.is_image_translation_in_flight(); }, 25000); }
 
-    std::vector<nlohmann::json> requests() const
-    {
-        std::vector<nlohmann::json> out;
-        for (const auto& r : service.records())
-            if (r["route"] == "image_trans")
-                out.push_back(r);
-        return out;
-    }
+    std::vector<nlohmann::json> requests() const { return requests_of(service.records(), "image_trans"); }
 
     std::vector<nlohmann::json> translator_bodies() const
     {
         std::vector<nlohmann::json> out;
-        for (const auto& r : service.records())
-            if (r["route"] == "translator")
-                out.push_back(r["body"]);
+        for (const auto& r : requests_of(service.records(), "translator"))
+            out.push_back(r["body"]);
         return out;
     }
 
@@ -140,13 +101,13 @@ protected:
 
 TEST_F(Page_test, a_40_by_40_file_passes_the_side_check_but_not_the_pixel_count)
 {
-    open_file(write_file("small.png", encoded(text_picture(40, 40, {}), "PNG")));
+    open_file(write_file("small.png", encoded(text_picture(QSize(40, 40), {}), "PNG")));
     EXPECT_EQ(shown_text(), QStringLiteral("截取图片太小(像素少于2000), 请重新截取"));
     EXPECT_EQ(page.image_state(), Screenshot_page::nothing_shown);
     EXPECT_FALSE(page.is_image_translation_in_flight());
 
     // Below 10 pixels on a side the file is refused earlier.
-    open_file(write_file("thin.png", encoded(text_picture(400, 9, {}), "PNG")));
+    open_file(write_file("thin.png", encoded(text_picture(QSize(400, 9), {}), "PNG")));
     EXPECT_EQ(shown_text(), QStringLiteral("图片的长或宽太小"));
     open_file(write_file("broken.jpg", "not a picture at all"));
     EXPECT_EQ(shown_text(), QStringLiteral("加载图片文件失败, 请检查文件"));
@@ -155,7 +116,7 @@ TEST_F(Page_test, a_40_by_40_file_passes_the_side_check_but_not_the_pixel_count)
 
 TEST_F(Page_test, a_5000_by_3000_jpeg_is_sent_as_a_4200_by_2520_png)
 {
-    const QByteArray jpeg = encoded(text_picture(5000, 3000, {QStringLiteral("Good morning")}), "JPG");
+    const QByteArray jpeg = encoded(text_picture(QSize(5000, 3000), {QStringLiteral("Good morning")}), "JPG");
     open_file(write_file("large.jpg", jpeg));
     EXPECT_EQ(page.image_state(), Screenshot_page::translating);
     ASSERT_TRUE(wait_until_translated());
@@ -169,7 +130,7 @@ TEST_F(Page_test, a_5000_by_3000_jpeg_is_sent_as_a_4200_by_2520_png)
 
 TEST_F(Page_test, a_jpeg_named_png_is_sent_as_its_own_bytes_and_asked_back_as_png)
 {
-    const QByteArray jpeg = encoded(text_picture(700, 140, {QStringLiteral("Thank you")}), "JPG");
+    const QByteArray jpeg = encoded(text_picture(QSize(700, 140), {QStringLiteral("Thank you")}), "JPG");
     open_file(write_file("really_a_jpeg.png", jpeg));
     ASSERT_TRUE(wait_until_translated());
     const auto sent = requests();
@@ -181,7 +142,7 @@ TEST_F(Page_test, a_jpeg_named_png_is_sent_as_its_own_bytes_and_asked_back_as_pn
 
 TEST_F(Page_test, the_result_shows_with_its_texts_and_copy_and_export_use_one_line_break)
 {
-    open_file(write_file("two.jpg", encoded(text_picture(800, 220, {QStringLiteral("Good morning"),
+    open_file(write_file("two.jpg", encoded(text_picture(QSize(800, 220), {QStringLiteral("Good morning"),
                                                                      QStringLiteral("Thank you")}),
                                             "JPG")));
     ASSERT_TRUE(wait_until_translated());
@@ -211,7 +172,7 @@ TEST_F(Page_test, exporting_without_text_says_so)
 
 TEST_F(Page_test, saving_follows_the_suffix_and_asks_before_replacing)
 {
-    const QByteArray jpeg = encoded(text_picture(700, 140, {QStringLiteral("Good morning")}), "JPG");
+    const QByteArray jpeg = encoded(text_picture(QSize(700, 140), {QStringLiteral("Good morning")}), "JPG");
     open_file(write_file("photo.jpg", jpeg));
     ASSERT_TRUE(wait_until_translated());
     ASSERT_EQ(page.image_state(), Screenshot_page::result_shown);
@@ -298,7 +259,7 @@ TEST_F(Page_test, saving_before_any_result_clears_the_page_with_a_message)
 
 TEST_F(Page_test, a_direction_change_sends_the_file_again_without_reading_it)
 {
-    const QString path = write_file("again.jpg", encoded(text_picture(700, 140, {QStringLiteral("Thank you")}), "JPG"));
+    const QString path = write_file("again.jpg", encoded(text_picture(QSize(700, 140), {QStringLiteral("Thank you")}), "JPG"));
     open_file(path);
     ASSERT_TRUE(wait_until_translated());
     QFile::remove(path);
@@ -313,7 +274,7 @@ TEST_F(Page_test, a_direction_change_sends_the_file_again_without_reading_it)
 
 TEST_F(Page_test, corrected_text_is_translated_again_paragraph_by_paragraph)
 {
-    open_file(write_file("text.jpg", encoded(text_picture(700, 140, {QStringLiteral("Thank you")}), "JPG")));
+    open_file(write_file("text.jpg", encoded(text_picture(QSize(700, 140), {QStringLiteral("Thank you")}), "JPG")));
     ASSERT_TRUE(wait_until_translated());
     ASSERT_EQ(page.image_state(), Screenshot_page::result_shown) << shown_text().toStdString();
 
@@ -345,7 +306,7 @@ protected:
 
 TEST_F(Logged_out_page_test, a_re_translation_that_needs_a_login_gives_the_text_buttons_back)
 {
-    open_file(write_file("text.jpg", encoded(text_picture(700, 140, {QStringLiteral("Good morning")}), "JPG")));
+    open_file(write_file("text.jpg", encoded(text_picture(QSize(700, 140), {QStringLiteral("Good morning")}), "JPG")));
     ASSERT_TRUE(wait_until_translated());
     ASSERT_EQ(page.image_state(), Screenshot_page::result_shown) << shown_text().toStdString();
 
