@@ -4,6 +4,7 @@
 #include <QApplication>
 #include <QDialog>
 #include <QFileDialog>
+#include <QLineEdit>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QTimer>
@@ -19,28 +20,36 @@ inline void click(QWidget& window, const char* button)
 }
 
 // Runs `act` on the next modal window titled `title` (a file dialog when `file_dialog`, else a
-// message box). The step gives up after 20 s, failing the test.
+// message box). The window must have been up for three checks in a row: a dialog is shown before
+// its event loop starts, and answering it in between (while showing it handles events) would
+// leave that loop running with nothing to end it. The step gives up after 20 s, failing the test.
 inline void on_next_modal(const QString& title, bool file_dialog, std::function<void(QWidget*)> act)
 {
     auto* timer = new QTimer;
     auto* waited = new int(0);
+    auto* seen = new int(0);
     timer->setInterval(20);
-    QObject::connect(timer, &QTimer::timeout, [timer, waited, title, file_dialog, act] {
+    QObject::connect(timer, &QTimer::timeout, [timer, waited, seen, title, file_dialog, act] {
+        const auto finish = [timer, waited, seen] {
+            timer->stop();
+            timer->deleteLater();
+            delete waited;
+            delete seen;
+        };
         QWidget* w = QApplication::activeModalWidget();
         const bool right_kind = w && (file_dialog ? qobject_cast<QFileDialog*>(w) != nullptr
                                                   : qobject_cast<QMessageBox*>(w) != nullptr);
         if (!right_kind || !w->isVisible() || w->windowTitle() != title) {
+            *seen = 0;
             if (++*waited > 1000) {
-                timer->stop();
-                timer->deleteLater();
-                delete waited;
+                finish();
                 ADD_FAILURE() << "no dialog titled " << title.toStdString();
             }
             return;
         }
-        timer->stop();
-        timer->deleteLater();
-        delete waited;
+        if (++*seen < 3)
+            return;
+        finish();
         act(w);
     });
     timer->start();
@@ -56,13 +65,17 @@ inline void on_next_box(const QString& title, std::function<void(QWidget*)> act)
     on_next_modal(title, false, std::move(act));
 }
 
-// In a file dialog: picks `path` (and the name filter, when given) and accepts.
+// In a file dialog: types `path` as the user would (after choosing the name filter, when given)
+// and accepts. selectFile() is no substitute: for a file of another folder it changes folder
+// first and may leave the name empty, and the dialog then stays open.
 inline void choose_file(QWidget* w, const QString& path, const QString& filter = QString())
 {
     auto* dialog = qobject_cast<QFileDialog*>(w);
     if (!filter.isEmpty())
         dialog->selectNameFilter(filter);
-    dialog->selectFile(path);
+    auto* name = dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+    ASSERT_NE(name, nullptr);
+    name->setText(path);
     // Through QDialog: QFileDialog's own accept() (which checks the choice) is protected.
     static_cast<QDialog*>(dialog)->accept();
 }
