@@ -1,6 +1,5 @@
 #include "screenshot/big_view_of_image.h"
 
-#include <QCloseEvent>
 #include <QEvent>
 #include <QGridLayout>
 #include <QGuiApplication>
@@ -99,7 +98,10 @@ void Big_view_of_image::toggle_btn__clicked()
 
 void Big_view_of_image::reject()
 {
-    close();
+    // Escape, the close button and close() all end here (QDialog's close handling rejects).
+    // The next opening sizes itself to its picture again.
+    resize(300, 300);
+    QDialog::reject();
 }
 
 void Big_view_of_image::changeEvent(QEvent* event)
@@ -107,13 +109,6 @@ void Big_view_of_image::changeEvent(QEvent* event)
     QDialog::changeEvent(event);
     if (event->type() == QEvent::WindowStateChange)
         update_image_view(show_type_, true);
-}
-
-void Big_view_of_image::closeEvent(QCloseEvent* event)
-{
-    // The next opening sizes itself to its picture again.
-    resize(300, 300);
-    QDialog::closeEvent(event);
 }
 
 void Big_view_of_image::resizeEvent(QResizeEvent* event)

@@ -24,11 +24,11 @@ public:
 
 public slots:
     void toggle_btn__clicked();
+    // Closes the view, whichever way it is closed.
     void reject() override;
 
 protected:
     void changeEvent(QEvent* event) override;
-    void closeEvent(QCloseEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
 
 private:

@@ -5,6 +5,7 @@
 #include "local_service.h"
 #include "page_driver.h"
 #include "platform/fake/audio_fake.h"
+#include "screenshot/big_view_of_image.h"
 #include "screenshot/screenshot_page.h"
 #include "screenshot_test_support.h"
 #include "user_token.h"
@@ -17,6 +18,7 @@
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QTemporaryDir>
+#include <QTest>
 #include <QTextEdit>
 #include <gtest/gtest.h>
 
@@ -321,6 +323,32 @@ TEST_F(Logged_out_page_test, a_re_translation_that_needs_a_login_gives_the_text_
     // The corrected text is kept for the next try.
     click(page, "btn_edit_image_text_");
     EXPECT_EQ(editor->toPlainText(), QStringLiteral("Good morning"));
+}
+
+TEST_F(Page_test, the_large_view_shows_either_picture_and_escape_closes_it)
+{
+    open_file(write_file("view.jpg", encoded(text_picture(QSize(700, 140), {QStringLiteral("Thank you")}), "JPG")));
+    ASSERT_TRUE(wait_until_translated());
+    ASSERT_EQ(page.image_state(), Screenshot_page::result_shown) << shown_text().toStdString();
+
+    click(page, "btn_show_big_image_");
+    Big_view_of_image* view = page.big_view();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(view));
+    EXPECT_EQ(view->show_type(), Image_show_type::translated);
+    // A small picture at its own size, with room below it for the toggle button.
+    auto* picture = view->findChild<QLabel*>(QStringLiteral("big_view_picture_"));
+    EXPECT_EQ(picture->size(), QSize(700, 140));
+    EXPECT_EQ(view->size(), QSize(702, 190));
+
+    auto* toggle = view->findChild<QPushButton*>(QStringLiteral("toggle_btn_"));
+    EXPECT_EQ(toggle->text(), QStringLiteral("  查看原图"));
+    toggle->click();
+    EXPECT_EQ(view->show_type(), Image_show_type::untranslated);
+    EXPECT_EQ(toggle->text(), QStringLiteral("  查看译图"));
+
+    QTest::keyClick(view, Qt::Key_Escape);
+    EXPECT_FALSE(view->isVisible());
+    EXPECT_EQ(view->size(), QSize(300, 300));
 }
 
 }  // namespace
