@@ -2,9 +2,10 @@
 // encoded for the file's suffix; an existing file is replaced only when the user says so.
 #include "screenshot/screenshot_page.h"
 
+#include "hub/save_file.h"
 #include "screenshot/image_rules.h"
 
-#include <QFile>
+#include <QBuffer>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QMessageBox>
@@ -50,19 +51,22 @@ void Screenshot_page::save_image()
         last_dir_ = QFileInfo(path).absolutePath();
         error_box.setText(QStringLiteral("保存图片失败,请重试"));
 
-        if (show_type_ == Image_show_type::translated) {
-            if (suffix_matches_format(suffix, format_)) {
-                QFile file(path);
-                if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate) ||
-                    file.write(result_image_bytes_) != result_image_bytes_.size() || !file.flush())
-                    error_box.exec();
-            } else if (!translated_pixmap_.save(path)) {
+        // Written beside the file and renamed over it: a failed save leaves a replaced file whole.
+        if (show_type_ == Image_show_type::translated && suffix_matches_format(suffix, format_)) {
+            if (!save_file_atomically(path, result_image_bytes_.toStdString()).empty())
+                error_box.exec();
+        } else {
+            const QImage picture =
+                show_type_ == Image_show_type::translated ? translated_pixmap_.toImage() : current_image_;
+            QByteArray bytes;
+            QBuffer buffer(&bytes);
+            buffer.open(QIODevice::WriteOnly);
+            if (!picture.save(&buffer, suffix.toLatin1().constData())) {
                 error_box.setText(QStringLiteral("保存图片失败,请尝试不同格式"));
                 error_box.exec();
+            } else if (!save_file_atomically(path, bytes.toStdString()).empty()) {
+                error_box.exec();
             }
-        } else if (!current_image_.save(path)) {
-            error_box.setText(QStringLiteral("保存图片失败,请尝试不同格式"));
-            error_box.exec();
         }
         break;
     }

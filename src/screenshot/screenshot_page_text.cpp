@@ -3,10 +3,10 @@
 #include "screenshot/screenshot_page.h"
 
 #include "audio_worker.h"
+#include "hub/save_file.h"
 
 #include <QApplication>
 #include <QClipboard>
-#include <QFile>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QMessageBox>
@@ -99,9 +99,8 @@ void Screenshot_page::export_image_text()
     if (path.isEmpty())
         return;
     last_dir_ = QFileInfo(path).absolutePath();
-    QFile file(path);
-    const QByteArray text = (source_text_ + QStringLiteral("\n") + trans_text_).toUtf8();
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Text | QIODevice::Truncate) || file.write(text) != text.size() ||
-        !file.flush())
+    // A failed write leaves a file that was there before as it was.
+    const std::string error = save_file_atomically(path, (source_text_ + QStringLiteral("\n") + trans_text_).toStdString());
+    if (!error.empty())
         QMessageBox::critical(this, QStringLiteral("错误"), QStringLiteral("保存文本失败,请重试"));
 }
