@@ -120,7 +120,10 @@ for r in $(seq 1 "$rounds"); do
   measure lanyin "$lanyin"
   measure goldendict goldendict
   if [ -n "$baseline" ]; then measure baseline "$baseline"; fi
-  echo "round $r: $(grep -c . "$work/results") starts; last: $(tail -n 1 "$work/results")"
+  # name, ms to the window, RSS, PSS and anon kB, idle CPU ticks and wake-ups of each start
+  echo "round $r:"
+  tail -n "$([ -n "$baseline" ] && echo 3 || echo 2)" "$work/results" | sed 's/^/  /'
+
 done
 
 median() {  # NAME COLUMN
