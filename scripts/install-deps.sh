@@ -33,6 +33,9 @@ PACKAGES=(
   libtesseract-dev tesseract-ocr-eng tesseract-ocr-chi-sim
   # tests: a private Secret Service for the token store (session bus, keyring, libsecret)
   dbus gnome-keyring libsecret-1-0
+  # the sanitizer build and the fuzz targets (scripts/test-sanitizers.sh, scripts/fuzz.sh): clang,
+  # its sanitizer and libFuzzer runtimes (only recommended by clang), the symbolizer for reports
+  clang libclang-rt-14-dev llvm-14
 )
 
 missing=()
