@@ -31,6 +31,9 @@ PACKAGES=(
   espeak-ng lame
   # the local service: text recognition for the image translation (English, Simplified Chinese)
   libtesseract-dev tesseract-ocr-eng tesseract-ocr-chi-sim
+  # packaging: cpack -G DEB with dpkg-shlibdeps (dpkg-dev, file); the package test validates the
+  # installed menu entry and AppStream metainfo
+  dpkg-dev file desktop-file-utils appstream
   # tests: a private Secret Service for the token store (session bus, keyring, libsecret)
   dbus gnome-keyring libsecret-1-0
   # the sanitizer build and the fuzz targets (scripts/test-sanitizers.sh, scripts/fuzz.sh): clang,

@@ -22,16 +22,19 @@ mkdir -p "$keep"
 [ -s "$keep/token-key" ] || (umask 077; openssl rand -hex 32 >"$keep/token-key")
 # The text-to-speech credentials the program signs its requests with and the service checks:
 # made up here, like the token key, and handed to both.
-for name in tts-apikey tts-apisecret; do
+# The same for the image translation's subscription key.
+for name in tts-apikey tts-apisecret image-key; do
   [ -s "$keep/$name" ] || (umask 077; openssl rand -hex 16 >"$keep/$name")
 done
 [ -s "$keep/tts-appid" ] || openssl rand -hex 4 >"$keep/tts-appid"
 tts_apikey=$(cat "$keep/tts-apikey"); tts_apisecret=$(cat "$keep/tts-apisecret"); tts_appid=$(cat "$keep/tts-appid")
+image_key=$(cat "$keep/image-key")
 # The demo scenario with those credentials (its first line is the opening brace).
 scenario="$state/scenario.json"
 {
   echo "{ \"credentials\": { \"jwt_secret\": \"$(cat "$keep/token-key")\","
-  echo "  \"xf_tts_apikey\": \"$tts_apikey\", \"xf_tts_apisecret\": \"$tts_apisecret\", \"xf_tts_appid\": \"$tts_appid\" },"
+  echo "  \"xf_tts_apikey\": \"$tts_apikey\", \"xf_tts_apisecret\": \"$tts_apisecret\", \"xf_tts_appid\": \"$tts_appid\","
+  echo "  \"image_trans_subscription_key\": \"$image_key\" },"
   tail -n +2 "$root/service/scenarios/demo.json"
 } >"$scenario"
 
@@ -63,7 +66,7 @@ plain_port=$(json_number plain_port)
 host=localhost
 
 mkdir -p "$root/$dir/src/settings"
-# It holds the text-to-speech secret: readable by this user only.
+# It holds the text-to-speech secret and the image key: readable by this user only.
 : >"$root/$dir/src/settings/global_conf.json"; chmod 600 "$root/$dir/src/settings/global_conf.json"
 cat >"$root/$dir/src/settings/global_conf.json" <<EOF
 {
@@ -74,7 +77,7 @@ cat >"$root/$dir/src/settings/global_conf.json" <<EOF
   "update_info_host": "$host", "update_info_port": "$tls_port",
   "translator_host": "$host", "translator_port": "$tls_port",
   "dict_api_host": "$host", "dict_api_port": "$tls_port",
-  "image_trans_host": "$host", "image_trans_port": "$tls_port",
+  "image_trans_host": "$host", "image_trans_port": "$tls_port", "image_trans_subscription_key": "$image_key",
   "xf_tts_api_host": "$host", "xf_tts_api_port": "$tls_port",
   "xf_tts_apikey": "$tts_apikey", "xf_tts_apisecret": "$tts_apisecret", "xf_tts_appid": "$tts_appid",
   "log_api_host": "$host", "log_api_port": "$plain_port",
@@ -91,6 +94,7 @@ EOF
 echo "local service: https://$host:$tls_port (requests are recorded in $state/requests.jsonl)"
 echo "log in with any mobile number (e.g. 13800138000) and the code 123456, then press start and play something"
 echo "text translation (hub, 文字翻译): try hello, beautiful, light, ice cream, or \"The weather is nice today.\" (see README)"
+echo "screenshot translation (hub, 截图翻译, or the launcher's screenshot button): capture any English or Chinese text on the screen, or upload a picture"
 echo "or log in with the WeChat or QQ button: the service's stand-in page has a button that logs the demo user in"
 # The web login's browser (Chromium inside QtWebEngine) will not start as root inside its sandbox.
 if [ "$(id -u)" -eq 0 ] && [ -z "${QTWEBENGINE_CHROMIUM_FLAGS:-}" ]; then

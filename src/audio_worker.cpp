@@ -7,6 +7,7 @@
 #include "settings_values.h"
 #include "worker/account_requests.h"
 #include "worker/housekeeping.h"
+#include "worker/image_translation.h"
 #include "worker/interpretation_task.h"
 #include "worker/pronunciation.h"
 #include "worker/text_translation.h"
@@ -50,6 +51,14 @@ Audio_worker_thr::Audio_worker_thr(std::shared_ptr<platform::Audio_system> audio
             direct);
 
     qRegisterMetaType<QList<QString>>("QList<QString>");
+
+    image_translation_ = std::make_unique<Image_translation>(ioc_, *account_);
+    connect(image_translation_.get(), &Image_translation::when_image_trans_return, this,
+            &Audio_worker_thr::when_image_trans_return, direct);
+    connect(image_translation_.get(), &Image_translation::when_translate_text_for_image_return, this,
+            &Audio_worker_thr::when_translate_text_for_image_return, direct);
+    connect(image_translation_.get(), &Image_translation::need_to_login, this, &Audio_worker_thr::need_to_login,
+            direct);
 }
 
 Audio_worker_thr::~Audio_worker_thr()
@@ -108,6 +117,42 @@ void Audio_worker_thr::spawn_request_audio_for_text(const std::string& text, uns
 void Audio_worker_thr::get_dict_audio_for_text(QByteArray& out)
 {
     pronunciation_->get_dict_audio_for_text(out);
+}
+
+void Audio_worker_thr::spawn_trans_image(const QImage& image, const std::string& trans_type)
+{
+    image_translation_->spawn_trans_image(image, trans_type);
+}
+
+void Audio_worker_thr::spawn_trans_image(const QByteArray& bytes, const std::string& trans_type,
+                                         const std::string& format)
+{
+    image_translation_->spawn_trans_image(bytes, trans_type, format);
+}
+
+void Audio_worker_thr::spawn_trans_image(QByteArray&& bytes, const std::string& trans_type, const std::string& format)
+{
+    image_translation_->spawn_trans_image(std::move(bytes), trans_type, format);
+}
+
+bool Audio_worker_thr::has_image_bytes_to_trans()
+{
+    return image_translation_->has_image_bytes_to_trans();
+}
+
+bool Audio_worker_thr::parse_image_trans_result(OCR_trans_result_list& list)
+{
+    return image_translation_->parse_image_trans_result(list);
+}
+
+void Audio_worker_thr::spawn_translate_text_for_image(const QString& text, const std::string& trans_type)
+{
+    image_translation_->spawn_translate_text_for_image(text, trans_type);
+}
+
+void Audio_worker_thr::get_trans_text_for_image(QString& out)
+{
+    image_translation_->get_trans_text_for_image(out);
 }
 
 bool Audio_worker_thr::is_task_running() const

@@ -5,7 +5,8 @@
 //
 // The work itself lives in objects the worker owns, each in its own files under worker/: the
 // running interpretation task, the account's requests, the housekeeping requests, the text
-// translation with the dictionary and the pronunciation audio. Their signals are the worker's.
+// translation with the dictionary, the pronunciation audio and the image translation. Their
+// signals are the worker's.
 #include "dict/dict_request_status.h"
 #include "jwt_authorization.h"
 
@@ -20,9 +21,12 @@
 
 class Account_requests;
 class Housekeeping;
+class Image_translation;
 class Interpretation_task;
 class Pronunciation;
 class Text_translation;
+class OCR_trans_result_list;
+class QImage;
 class QSettings;
 namespace platform {
 class Audio_system;
@@ -59,6 +63,16 @@ public:
     // newest is served.
     void spawn_request_audio_for_text(const std::string& text, unsigned long request_number);
     void get_dict_audio_for_text(QByteArray& out);
+    // Image translation (GUI thread): a captured picture (sent as PNG), or a picture file's
+    // bytes in "png" or "jpg" (empty bytes send the last picture again).
+    void spawn_trans_image(const QImage& image, const std::string& trans_type);
+    void spawn_trans_image(const QByteArray& bytes, const std::string& trans_type, const std::string& format);
+    void spawn_trans_image(QByteArray&& bytes, const std::string& trans_type, const std::string& format);
+    bool has_image_bytes_to_trans();
+    bool parse_image_trans_result(OCR_trans_result_list& list);
+    // The text read from a picture, corrected by the user, translated again by paragraphs.
+    void spawn_translate_text_for_image(const QString& text, const std::string& trans_type);
+    void get_trans_text_for_image(QString& out);
 
     void read_settings(QSettings& settings);
     void write_settings(QSettings& settings);
@@ -91,9 +105,7 @@ signals:
     void logouted();
     void set_quota_msg(const QString& quota_msg);
     void show_updating(const QString& version, const QString& installer_url, bool required);
-    // Not emitted yet: the image translation will.
     void when_image_trans_return(bool ok, const QByteArray& err);
-    // Not emitted yet: the re-translation of recognised image text will.
     void when_translate_text_for_image_return(bool ok, const QByteArray& err_bytes);
     void when_translate_text_return(bool ok, int text_source, const QByteArray& err_bytes);
     void dict_audio_downloaded(unsigned long audio_start_timestamp);
@@ -115,6 +127,7 @@ private:
     std::unique_ptr<Account_requests> account_requests_;
     std::unique_ptr<Text_translation> text_translation_;
     std::unique_ptr<Pronunciation> pronunciation_;
+    std::unique_ptr<Image_translation> image_translation_;
     // The current or last task; only the GUI thread replaces it. Its coroutines hold it too.
     std::shared_ptr<Interpretation_task> task_;
 };

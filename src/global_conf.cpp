@@ -1,7 +1,9 @@
 #include "global_conf.h"
 
 #include <QCoreApplication>
+#include <QStandardPaths>
 #include <cmath>
+#include <filesystem>
 #include <easylogging++.h>
 #include <fstream>
 #include <limits>
@@ -255,10 +257,39 @@ void load_global_conf_from(const std::string& path)
     }
 }
 
+std::vector<std::string> global_conf_candidates(const std::string& program_dir, const std::string& user_config_dir,
+                                               const std::string& system_config_dir)
+{
+    std::vector<std::string> paths{program_dir + "/settings/global_conf.json"};
+    if (!user_config_dir.empty())
+        paths.push_back(user_config_dir + "/lanyin/global_conf.json");
+    paths.push_back(system_config_dir + "/lanyin/global_conf.json");
+    return paths;
+}
+
+void load_first_global_conf(const std::vector<std::string>& candidates)
+{
+    for (const std::string& path : candidates) {
+        std::error_code ec;
+        if (!std::filesystem::exists(path, ec))
+            continue;
+        LOG(INFO) << "全局配置文件: " << path;
+        load_global_conf_from(path);
+        return;
+    }
+    std::string tried;
+    for (const std::string& path : candidates)
+        tried += (tried.empty() ? "" : ", ") + path;
+    LOG(ERROR) << "打开全局配置文件出错: " << tried;
+}
+
 void load_global_conf()
 {
-    const std::string dir = QCoreApplication::applicationDirPath().toUtf8().toStdString();
-    load_global_conf_from(dir + "/settings/global_conf.json");
+    const std::string program_dir = QCoreApplication::applicationDirPath().toUtf8().toStdString();
+    // $XDG_CONFIG_HOME, or ~/.config when it is not set.
+    const std::string user_config_dir =
+        QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation).toUtf8().toStdString();
+    load_first_global_conf(global_conf_candidates(program_dir, user_config_dir, "/etc"));
 }
 
 }  // namespace global

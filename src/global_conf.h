@@ -2,6 +2,7 @@
 // Process-wide endpoints, tunables and service credentials. Read once at start-up by
 // global::load_global_conf(), before any window or the worker exists; read-only afterwards.
 #include <string>
+#include <vector>
 
 namespace global {
 
@@ -50,9 +51,18 @@ extern std::string update_info_target;
 // PEM bundle trusted in addition to the system store; empty for none.
 extern std::string ca_file;
 
-// Reads <installation directory>/settings/global_conf.json. Never throws; on any problem the
-// defaults (or the values read so far) stay and one line is logged.
+// Reads the first configuration file that exists of settings/global_conf.json beside the
+// executable, $XDG_CONFIG_HOME/lanyin/global_conf.json and /etc/lanyin/global_conf.json, and logs
+// which one it read. Never throws; on any problem the defaults (or the values read so far) stay
+// and one line is logged.
 void load_global_conf();
+
+// The files load_global_conf() looks for, in order. An empty user_config_dir is left out.
+std::vector<std::string> global_conf_candidates(const std::string& program_dir, const std::string& user_config_dir,
+                                               const std::string& system_config_dir);
+
+// Reads the first of `candidates` that exists; when none does, logs them all once.
+void load_first_global_conf(const std::vector<std::string>& candidates);
 
 // The same for an explicit path (the installation directory is only known to Qt).
 void load_global_conf_from(const std::string& path);

@@ -4,18 +4,22 @@
 #include "net/ssl_context.h"
 #include "platform/termination_signals.h"
 #include "platform/update_controller.h"
+#include "platform/windows_without_opengl.h"
+#include "single_instance.h"
+#include "startup_steps.h"
 #include "window1.h"
 
 #include <QApplication>
 #include <QStandardPaths>
+#include <QTimer>
 #include <easylogging++.h>
 
 int main(int argc, char** argv)
 {
     QApplication::setStyle("Fusion");
-    // The web login's browser (loaded when that dialog first opens) draws through OpenGL
-    // contexts shared with the widgets; sharing can only be switched on before the application.
-    QApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
+    // No OpenGL: neither shared contexts (the web login's browser draws in software instead) nor
+    // OpenGL-picked windows, which would load OpenGL and its software rasteriser at every start.
+    prefer_windows_without_opengl();
     QApplication app(argc, argv);
     // Logging out of the desktop, `kill` or Ctrl+C end the event loop like closing the window, so
     // the shut-down below saves everything; a second one while it runs ends the program at once.
@@ -25,17 +29,40 @@ int main(int argc, char** argv)
         QCoreApplication::quit();
     });
 
-    configure_log_file(QStandardPaths::writableLocation(QStandardPaths::AppLocalDataLocation));
+    const QString data_dir = MainWindow::default_data_dir();
+    configure_log_file(data_dir);
+    log_startup_step("application and log");
+    // A second start on the same data folder brings the running program to the front and ends.
+    Single_instance instance(QStandardPaths::writableLocation(QStandardPaths::RuntimeLocation), data_dir);
+    switch (instance.claim()) {
+    case Single_instance::Role::first:
+        break;
+    case Single_instance::Role::raised_other:
+        LOG(INFO) << "already running; brought its windows to the front";
+        return 0;
+    case Single_instance::Role::other_not_answering:
+        LOG(ERROR) << "already running, but it does not answer: " << instance.socket_path().toStdString();
+        return 1;
+    }
+    log_startup_step("single instance");
     global::load_global_conf();
+    log_startup_step("configuration");
     load_root_certificates();
+    log_startup_step("certificates");
 
-    MainWindow w;
+    MainWindow w(nullptr, data_dir);
+    log_startup_step("strip built");
     w.show();
+    log_when_first_exposed(&w, "strip on screen");
+    QObject::connect(&instance, &Single_instance::activation_requested, &w, &MainWindow::bring_to_front);
 
     auto* updater = new QtAutoUpdater::UpdateController(QCoreApplication::applicationDirPath() + "/MaintenanceTool", &app);
     updater->setRunAsAdmin(false, true);
     updater->set_run_arguments({"--silentUpdate"});
     updater->start(QtAutoUpdater::UpdateController::ExitLevel);
+
+    log_startup_step("updater");
+    QTimer::singleShot(0, [] { log_startup_step("event loop"); });
 
     const int ret = app.exec();
     shut_down(w, ret);

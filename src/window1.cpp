@@ -177,6 +177,16 @@ void MainWindow::show_login_and_setting()
     hub_->activateWindow();
 }
 
+void MainWindow::bring_to_front()
+{
+    setWindowState(windowState() & ~Qt::WindowMinimized);
+    show();
+    raise();
+    activateWindow();
+    if (hub_->isVisible())
+        show_login_and_setting();
+}
+
 void MainWindow::hide_before_screen_capture()
 {
     hide();

@@ -60,6 +60,11 @@ public:
     bool is_menu_visible() const { return menu_visible_; }
     QRect get_screen_rect() const { return screen_rect_; }
 
+    // A later start of the program asked for it: the strip comes back (un-minimised, shown even
+    // if it was closed while the hub stayed open) above other windows, and so does the hub if it
+    // is open.
+    void bring_to_front();
+
     // Called by the hub around a screen capture; the screenshot translation will use them.
     void hide_before_screen_capture();
     void show_after_screen_capture();

@@ -15,6 +15,7 @@
 #include "vostel_ocr_trans.pb.h"
 
 #include <QByteArray>
+#include <chrono>
 #include <deque>
 #include <memory>
 #include <set>
@@ -139,7 +140,12 @@ void add_image_trans_routes(Router& router, Scenario& scenario)
 
     router.add("image_trans", "POST", "/ocr/ocr_translate", [&scenario, steps](const Request& request) {
         OCR_trans_result_list list;
-        nlohmann::json summary = {{"trans_type", query_value(request.target, "trans_type")},
+        // When the whole request was here, on the machine's monotonic clock (for benchmarks).
+        const long long received_mono_ns =
+            std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::steady_clock::now().time_since_epoch())
+                .count();
+        nlohmann::json summary = {{"received_mono_ns", received_mono_ns},
+                                  {"trans_type", query_value(request.target, "trans_type")},
                                   {"detectOrientation", query_value(request.target, "detectOrientation")}};
 
         const std::string credential =

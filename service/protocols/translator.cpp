@@ -51,6 +51,23 @@ std::string marked_echo(const std::string& direction, const std::string& text)
     return "【演示译文】" + text;
 }
 
+bool is_list_of_strings(const json& value)
+{
+    if (!value.is_array())
+        return false;
+    for (const json& item : value)
+        if (!item.is_string())
+            return false;
+    return true;
+}
+
+// A prepared sentence, else a marked echo.
+std::string translation_of(const Scenario& scenario, const std::string& direction, const std::string& text)
+{
+    const std::string found = scripted_translation(scenario, direction, text);
+    return found.empty() ? marked_echo(direction, text) : found;
+}
+
 }  // namespace
 
 void add_translator_routes(Router& router, Scenario& scenario)
@@ -66,10 +83,20 @@ void add_translator_routes(Router& router, Scenario& scenario)
         if (user_id.empty() || user_id != string_member(*claims, "user_id"))
             return json_reply({{"rc", 403}, {"message", "user_id does not match the token"}}, "refused");
         const std::string direction = string_member(body, "trans_type");
-        if (!is_direction(direction) || !body.contains("source") || !body["source"].is_string())
+        const json source = body.contains("source") ? body["source"] : json();
+        if (!is_direction(direction) || !(source.is_string() || is_list_of_strings(source)))
             return json_reply({{"rc", 2}, {"message", "参数错误"}}, "ok");
 
-        const std::string text = trim_blanks(body["source"].get<std::string>());
+        // A list of paragraphs (the corrected text of a picture) is answered paragraph by
+        // paragraph, without the dictionary's say.
+        if (source.is_array()) {
+            json targets = json::array();
+            for (const json& paragraph : source)
+                targets.push_back(translation_of(scenario, direction, trim_blanks(paragraph.get<std::string>())));
+            return json_reply({{"rc", 0}, {"message", "success"}, {"target", targets}}, "ok");
+        }
+
+        const std::string text = trim_blanks(source.get<std::string>());
         const json entry = direction == "en2zh" ? find_dictionary_entry(scenario.get<json>("dictionary", json::object()), text)
                                                 : json();
         std::string target = scripted_translation(scenario, direction, text);

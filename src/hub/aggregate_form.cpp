@@ -81,6 +81,7 @@ Aggregate_form::Aggregate_form(Audio_worker_thr* worker, MainWindow* subtitle_wi
     init_instruction_page();
     init_links();
     init_for_selection();
+    init_for_screenshot();
     init_for_sub_history();
     init_signals_for_strip();
 
@@ -275,11 +276,6 @@ void Aggregate_form::set_toggle_subtitle_frame_checkbox_without_slot(bool checke
 {
     const QSignalBlocker blocker(ui->toggle_subtitle_frame_);
     ui->toggle_subtitle_frame_->setChecked(checked);
-}
-
-void Aggregate_form::on_subtitle_window_hidden()
-{
-    // The screen capture starts from here once both windows are gone; nothing waits yet.
 }
 
 void Aggregate_form::toggle_subtitle_frame(int state)

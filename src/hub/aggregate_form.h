@@ -17,6 +17,7 @@
 #include <optional>
 
 class Audio_worker_thr;
+class Capture_flow;
 class Floating_window;
 class MainWindow;
 class QAbstractButton;
@@ -26,6 +27,7 @@ class QScrollBar;
 class QSettings;
 class QTimer;
 class Hub_test_access;
+class Screenshot_page;
 class Selection_translate_button;
 class Selection_translate_window;
 class Text_trans_page;
@@ -101,6 +103,8 @@ public:
     void set_toggle_subtitle_frame_checkbox_without_slot(bool checked);
     // Hook of the screen capture, which waits for the strip to be hidden before grabbing.
     void on_subtitle_window_hidden();
+    // A capture's windows are being hidden; the grab has not happened yet.
+    bool is_screen_capture_pending() const;
 
     // Subtitle history on the interpretation page.
     void render_sub_history();
@@ -133,6 +137,9 @@ signals:
 
 public slots:
     void need_to_login();
+    // Screenshot translation from the page's button or the launcher: the hub and the strip hide,
+    // the overlay grabs the screen, the confirmed region is translated on the page.
+    void start_screen_capture();
     // Mirrors of the strip's selectors.
     void switched_trans_lang(int id);
     void sound_src_activated(int index);
@@ -179,6 +186,7 @@ private slots:
 
 protected:
     void showEvent(QShowEvent* event) override;
+    void hideEvent(QHideEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
 
 private:
@@ -192,6 +200,8 @@ private:
     void init_instruction_page();
     void init_links();
     void init_for_sub_history();
+    void init_for_screenshot();
+    void show_screenshot_page();
     void init_floating_window();
     void init_for_selection();
     void hide_selection_translate_button();
@@ -215,6 +225,8 @@ private:
 
     Audio_worker_thr* worker_;
     MainWindow* subtitle_window_;
+    Screenshot_page* screenshot_page_ = nullptr;
+    Capture_flow* capture_flow_ = nullptr;
     QString data_dir_;
     // Parent-less windows of their own, owned here.
     Floating_window* floating_window_ = nullptr;

@@ -24,11 +24,9 @@ constexpr int result_width = 720;
 Text_trans_page::Text_trans_page(Audio_worker_thr* worker, const Widgets& widgets, QWidget* hub)
     : QObject(hub), worker_(worker), w_(widgets), hub_(hub)
 {
-    player_.setVolume(50);
     w_.title_row->hide();
     w_.soundmark->setTextFormat(Qt::RichText);
 
-    connect(&player_, &QMediaPlayer::mediaStatusChanged, this, &Text_trans_page::dict_media_status_changed);
     connect(worker_, &Audio_worker_thr::when_translate_text_return, this, &Text_trans_page::when_translate_text_return,
             Qt::QueuedConnection);
     connect(worker_, &Audio_worker_thr::dict_audio_downloaded, this, &Text_trans_page::dict_audio_downloaded,
@@ -75,7 +73,7 @@ void Text_trans_page::stop_selection_reading()
 {
     emit selection_reading_active(false);
     if (reading_target_ == reading_selection)
-        player_.stop();
+        stop_player();
 }
 
 void Text_trans_page::trans_input_text()
@@ -270,16 +268,17 @@ void Text_trans_page::dict_audio_downloaded(unsigned long audio_start_timestamp)
 
 void Text_trans_page::play_downloaded_audio()
 {
-    player_.stop();
-    player_.setMedia(QMediaContent());
+    QMediaPlayer& p = player();
+    p.stop();
+    p.setMedia(QMediaContent());
     audio_buffer_.close();
     QByteArray mp3;
     worker_->get_dict_audio_for_text(mp3);
     audio_buffer_.setData(mp3);
     audio_buffer_.open(QIODevice::ReadOnly);
     // The name only tells the player that the bytes are MP3; nothing is written there.
-    player_.setMedia(QMediaContent(QUrl::fromLocalFile("/tmp/virtual_fname.mp3")), &audio_buffer_);
-    player_.play();
+    p.setMedia(QMediaContent(QUrl::fromLocalFile("/tmp/virtual_fname.mp3")), &audio_buffer_);
+    p.play();
 }
 
 void Text_trans_page::dict_media_status_changed(QMediaPlayer::MediaStatus status)
@@ -293,5 +292,24 @@ void Text_trans_page::stop_dict_reading_in_this_win()
     if (reading_target_ != reading_headword && reading_target_ != reading_example)
         return;
     reset_pron_icons();
-    player_.stop();
+    stop_player();
+}
+
+QMediaPlayer& Text_trans_page::player()
+{
+    // Made for the first reading: the media back end (Qt's GStreamer plugin, GStreamer and its
+    // plugin registry) would cost every start of the program time and memory, and most runs
+    // never read anything aloud.
+    if (!player_) {
+        player_ = std::make_unique<QMediaPlayer>();
+        player_->setVolume(50);
+        connect(player_.get(), &QMediaPlayer::mediaStatusChanged, this, &Text_trans_page::dict_media_status_changed);
+    }
+    return *player_;
+}
+
+void Text_trans_page::stop_player()
+{
+    if (player_)
+        player_->stop();
 }

@@ -8,6 +8,7 @@
 
 #include <QBuffer>
 #include <QMediaPlayer>
+#include <memory>
 #include <QObject>
 #include <QString>
 #include <functional>
@@ -57,7 +58,8 @@ public:
     Reading_target reading_target() const { return reading_target_; }
     int example_index() const { return example_index_; }
     bool entry_icon_active() const { return entry_icon_active_; }
-    QMediaPlayer& player() { return player_; }
+    // The player of the readings, made on first use.
+    QMediaPlayer& player();
 
 signals:
     // A result for the selection window (text source 0); the page shows it too when `ok`.
@@ -89,6 +91,7 @@ private:
     void render_soundmark();
     void update_dict_example_pron_icon();
     void play_downloaded_audio();
+    void stop_player();
 
     Audio_worker_thr* worker_;
     Widgets w_;
@@ -98,7 +101,7 @@ private:
     Dict_request_status dict_status_ = dict_not_requested;
     nlohmann::json dict_reply_;
 
-    QMediaPlayer player_;
+    std::unique_ptr<QMediaPlayer> player_;
     QBuffer audio_buffer_;
     // Every pronunciation request and every new dictionary page takes the next number; only the
     // audio of the current number is played.

@@ -3,7 +3,11 @@
 #include "global_conf.h"
 #include "net/http_client.h"
 
+#include <cstdlib>
 #include <easylogging++.h>
+#include <filesystem>
+#include <openssl/ssl.h>
+#include <openssl/x509.h>
 
 namespace ssl = boost::asio::ssl;
 
@@ -35,6 +39,22 @@ const char k_builtin_roots[] =
     "+OkuE6N36B9K\n"
     "-----END CERTIFICATE-----\n";
 
+// The system's trusted roots. The hashed certificate folder is read one issuer at a time, when a
+// peer's chain is checked; the bundle file that OpenSSL's default paths add would be parsed whole,
+// about 140 certificates for every context, at start. The bundle stays for systems without the
+// folder and for users who point SSL_CERT_FILE at one.
+void trust_system_roots(ssl::context& ctx, boost::system::error_code& ec)
+{
+    const char* dir_from_env = std::getenv(X509_get_default_cert_dir_env());
+    const std::string dir = dir_from_env ? dir_from_env : X509_get_default_cert_dir();
+    std::error_code fs_ec;
+    if (!std::getenv(X509_get_default_cert_file_env()) && std::filesystem::is_directory(dir, fs_ec)) {
+        ctx.add_verify_path(dir, ec);
+        return;
+    }
+    ctx.set_default_verify_paths(ec);
+}
+
 // Verification is on from the first moment, so a request made before the roots are loaded
 // fails instead of talking to an unchecked peer.
 ssl::context make_client_context()
@@ -42,8 +62,6 @@ ssl::context make_client_context()
     ssl::context ctx(ssl::context::tls_client);
     ctx.set_options(ssl::context::default_workarounds | ssl::context::no_compression);
     ctx.set_verify_mode(ssl::verify_peer);
-    boost::system::error_code ec;
-    ctx.set_default_verify_paths(ec);
     return ctx;
 }
 
@@ -58,7 +76,7 @@ void load_root_certificates(ssl::context& ctx)
     ctx.add_certificate_authority(boost::asio::buffer(k_builtin_roots, sizeof k_builtin_roots - 1));
 
     boost::system::error_code ec;
-    ctx.set_default_verify_paths(ec);
+    trust_system_roots(ctx, ec);
     if (ec)
         LOG(ERROR) << "load system root certificates: " << ec.message();
     if (!global::ca_file.empty()) {
@@ -72,5 +90,7 @@ void load_root_certificates(ssl::context& ctx)
 void load_root_certificates()
 {
     load_root_certificates(g_ssl_ctx);
-    load_root_certificates(Http_client::ssl_ctx_);
+    // Both contexts trust the same roots: one store, read once.
+    SSL_CTX_set1_cert_store(Http_client::ssl_ctx_.native_handle(), SSL_CTX_get_cert_store(g_ssl_ctx.native_handle()));
+    Http_client::ssl_ctx_.set_verify_mode(ssl::verify_peer);
 }

@@ -44,3 +44,27 @@ Image_texts image_texts_of(const OCR_trans_result& result)
     }
     return t;
 }
+
+Image_trans_outcome image_trans_outcome(bool ok, const QByteArray& err, bool parsed, const OCR_trans_result_list& list,
+                                        const std::string& format)
+{
+    Image_trans_outcome out;
+    if (!ok) {
+        out.error = QStringLiteral("翻译图片失败: ") + QString::fromUtf8(err);
+        return out;
+    }
+    const Image_trans_verdict verdict = judge_image_trans_result(parsed, list);
+    if (!verdict.result) {
+        out.error = verdict.error;
+        return out;
+    }
+    const std::string& bytes = verdict.result->image();
+    out.image_bytes = QByteArray(bytes.data(), static_cast<int>(bytes.size()));
+    if (!out.image.loadFromData(out.image_bytes, format == "png" ? "PNG" : "JPG")) {
+        out = Image_trans_outcome();
+        out.error = QStringLiteral("加载结果图片错误");
+        return out;
+    }
+    out.texts = image_texts_of(*verdict.result);
+    return out;
+}

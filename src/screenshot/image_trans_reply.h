@@ -1,6 +1,8 @@
 #pragma once
 // Reading the image translation service's answer: which outcome it means for the user, and the
 // recognised text with its translation as the screenshot page shows them. No widgets.
+#include <QByteArray>
+#include <QImage>
 #include <QString>
 #include <string>
 
@@ -24,3 +26,16 @@ struct Image_texts {
     QString translation;
 };
 Image_texts image_texts_of(const OCR_trans_result& result);
+
+// Everything the screenshot page shows after a request: either the error text, or the
+// returned picture (as received and decoded with `format` as the hint) and the two texts.
+struct Image_trans_outcome {
+    QString error;
+    QByteArray image_bytes;
+    QImage image;
+    Image_texts texts;
+    bool ok() const { return error.isNull(); }
+};
+// `ok` and `err` come with the worker's signal; `parsed` and `list` from reading its stored answer.
+Image_trans_outcome image_trans_outcome(bool ok, const QByteArray& err, bool parsed, const OCR_trans_result_list& list,
+                                        const std::string& format);

@@ -1,5 +1,8 @@
 #include "screenshot/screen_shot.h"
 
+#include "screenshot/image_rules.h"
+#include "screenshot/screenshot_resources.h"
+
 #include <QGuiApplication>
 #include <QKeyEvent>
 #include <QLabel>
@@ -83,6 +86,7 @@ void paint_text(QPixmap& pixmap, const QString& text)
 
 ScreenShot::ScreenShot(QWidget* parent) : QWidget(parent)
 {
+    init_screenshot_resources();
     setWindowFlags(windowFlags() | Qt::FramelessWindowHint);
     setMouseTracking(true);
     setStyleSheet(k_overlay_style);
@@ -153,14 +157,8 @@ bool ScreenShot::setBackground(const QImage& grab, const QRect& screen)
     screen_geometry_ = screen;
     geometry_.set_screen(screen);
 
-    // Halving each channel (truncated) dims the screen while the selection shows it as it is.
-    QImage dimmed = grab.convertToFormat(QImage::Format_RGB32);
-    for (int y = 0; y < dimmed.height(); ++y) {
-        auto* line = reinterpret_cast<QRgb*>(dimmed.scanLine(y));
-        for (int x = 0; x < dimmed.width(); ++x)
-            line[x] = qRgb(qRed(line[x]) / 2, qGreen(line[x]) / 2, qBlue(line[x]) / 2);
-    }
-    dimmed_ = QPixmap::fromImage(dimmed);
+    // The screen dimmed, while the selection shows it as it is.
+    dimmed_ = QPixmap::fromImage(halved_brightness(grab));
     dimmed_.setDevicePixelRatio(grab.devicePixelRatio());
     paint_text(dimmed_, QStringLiteral("拖拽鼠标以选择截图区域\n按ESC键取消"));
 

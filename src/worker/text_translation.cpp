@@ -2,11 +2,11 @@
 
 #include "dict/bloom_resource.h"
 #include "errors/error_text.h"
-#include "errors/json_error_text.h"
 #include "global_conf.h"
 #include "jwt_authorization.h"
 #include "net/http_client.h"
 #include "spawn_guarded.h"
+#include "worker/translator_exchange.h"
 
 #include <algorithm>
 #include <boost/asio/strand.hpp>
@@ -31,14 +31,6 @@ std::string strip_blanks(const std::string& text)
     if (first == std::string::npos)
         return {};
     return text.substr(first, text.find_last_not_of(blanks) - first + 1);
-}
-
-std::string ascii_lower(std::string s)
-{
-    for (char& c : s)
-        if (c >= 'A' && c <= 'Z')
-            c = static_cast<char>(c - 'A' + 'a');
-    return s;
 }
 
 // A translation that is only a punctuation mark says nothing about the text being an entry.
@@ -113,93 +105,34 @@ void Text_translation::do_translate_text(const std::string& trans_type, int id, 
         }
     }
 
-    Http_client client(ioc_, yield, 10);
-    Http_client::Request request{http::verb::post, global::translator_target, 11};
-    request.set(http::field::host, global::translator_host);
-    request.set(http::field::content_type, "application/json");
-
-    for (int attempt = 1;; ++attempt) {
-        // An access token first: a new one when the last was refused or there was none.
-        if (!account_.access_token_valid()) {
-            account_.gen_new_jwt(yield);
-            if (account_.need_login()) {
-                emit enable_combo_transtype();
-                emit need_to_login();
-                return;
-            }
-            if (!account_.access_token_valid())
-                return fail("获取令牌错误, 请重新登录后重试");
-        }
-        std::string user_id;
-        try {
-            user_id = token_user_id(account_.access_token());
-        } catch (const std::exception& e) {
-            return fail(e.what());
-        }
-        if (user_id.empty())
-            return fail("不能获取用户id, 请重新登录后重试");
-
-        body["user_id"] = user_id;
-        request.body() = body.dump();
-        request.set("T-Authorization", account_.access_token());
-        request.prepare_payload();
-        Http_client::Response response;
-        boost::system::error_code ec;
-        client.https_request(global::translator_host, global::translator_port, request, response, ec);
-        if (ec) {
-            if (attempt > 2)
-                return fail(error_detail(ec));
-            continue;
-        }
-
-        std::string target;
-        bool isdict = false;
-        try {
-            const json reply = json::parse(response.body());
-            if (!reply.is_object())
-                throw std::invalid_argument("the translator's reply is not a JSON object");
-            const auto rc = reply.find("rc");
-            if (rc == reply.end() || !rc->is_number() || *rc != 0) {
-                const auto message = reply.find("message");
-                const bool has_message = message != reply.end() && message->is_string();
-                const std::string text = has_message ? message->get<std::string>() : "未知翻译错误";
-                // A refused access token is replaced and the request made again.
-                bool refused = false;
-                if (has_message && ascii_lower(text) == "token expired") {
-                    refused = true;
-                } else if (account_.access_token_valid()) {
-                    const auto auth_code = reply.find("auth_code");
-                    refused = auth_code != reply.end() && auth_code->is_number_integer() && *auth_code == -3;
-                }
-                if (refused)
-                    account_.invalidate_access_token();
-                if (refused && attempt <= 2)
-                    continue;
-                return fail(text);
-            }
-            target = reply.at("target").get<std::string>();
-            const auto dict = reply.find("isdict");
-            isdict = dict != reply.end() && dict->is_number_integer() && *dict == 1;
-        } catch (const std::exception& e) {
-            if (attempt < 3)
-                continue;
-            return fail(json_error_text(e));
-        }
-
-        // The translator may know the text as an entry the filter did not admit.
-        bool look_up = false;
-        {
-            std::lock_guard<std::mutex> lock(result_mutex_);
-            trans_result_ = QString::fromStdString(target);
-            look_up = isdict && !is_punctuation_only(target) && dict_status_ == dict_not_requested && !japanese;
-        }
-        if (look_up) {
-            Dict_request_status status = dict_not_requested;
-            do_request_dict(word, trans_type, status, yield);
-        }
-        emit when_translate_text_return(true, id, {});
+    std::string target;
+    bool isdict = false;
+    const auto read = [&target, &isdict](const json& reply) {
+        target = reply.at("target").get<std::string>();
+        const auto dict = reply.find("isdict");
+        isdict = dict != reply.end() && dict->is_number_integer() && *dict == 1;
+    };
+    const Translator_exchange exchange = exchange_with_translator(ioc_, account_, body, 10, read, yield);
+    if (exchange.end == Translator_exchange::End::need_login) {
+        emit enable_combo_transtype();
+        emit need_to_login();
         return;
     }
+    if (exchange.end == Translator_exchange::End::failed)
+        return fail(exchange.error);
+
+    // The translator may know the text as an entry the filter did not admit.
+    bool look_up = false;
+    {
+        std::lock_guard<std::mutex> lock(result_mutex_);
+        trans_result_ = QString::fromStdString(target);
+        look_up = isdict && !is_punctuation_only(target) && dict_status_ == dict_not_requested && !japanese;
+    }
+    if (look_up) {
+        Dict_request_status status = dict_not_requested;
+        do_request_dict(word, trans_type, status, yield);
+    }
+    emit when_translate_text_return(true, id, {});
 }
 
 Dict_request_status Text_translation::do_request_dict(const std::string& word, const std::string& trans_type,

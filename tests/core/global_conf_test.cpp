@@ -147,4 +147,59 @@ TEST_F(Global_conf, built_in_endpoints_and_credentials_can_be_overridden)
     EXPECT_EQ(Vostel_subtitle_version, "1.02.01");
 }
 
+// The three places an installed program looks in: beside the executable, the user's
+// configuration folder, the system's. The first file that exists wins, whatever it holds.
+TEST_F(Global_conf, the_first_configuration_file_found_wins_and_is_named_in_the_log)
+{
+    const std::string root = dir_.path().toStdString();
+    const std::string program = root + "/bin", user = root + "/config", system = root + "/etc";
+    const auto candidates = global::global_conf_candidates(program, user, system);
+    ASSERT_EQ(candidates, (std::vector<std::string>{program + "/settings/global_conf.json",
+                                                    user + "/lanyin/global_conf.json",
+                                                    system + "/lanyin/global_conf.json"}));
+    // Without a user configuration folder only the other two are looked at.
+    EXPECT_EQ(global::global_conf_candidates(program, "", system),
+              (std::vector<std::string>{candidates[0], candidates[2]}));
+
+    struct Case {
+        const char* name;
+        std::vector<int> present;  // which candidates exist
+        int read;                  // the one that is read
+        const char* port;          // the port it leaves
+    };
+    const Case cases[] = {
+        {"all three", {0, 1, 2}, 0, "1000"},
+        {"user and system", {1, 2}, 1, "1001"},
+        {"system only", {2}, 2, "1002"},
+        // A file that is found but bad still wins: the others are not a fallback for mistakes.
+        {"bad beside the program", {0, 2}, 0, "443"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        QDir(dir_.path()).removeRecursively();
+        for (int i : c.present) {
+            const std::string& path = candidates[size_t(i)];
+            QDir().mkpath(QString::fromStdString(path.substr(0, path.rfind('/'))));
+            const bool bad = std::string(c.name).rfind("bad", 0) == 0 && i == 0;
+            std::ofstream(path) << (bad ? std::string("{") : "{\"interpreter_port\": \"100" + std::to_string(i) + "\"}");
+        }
+        global::reset_global_conf();
+        global::load_first_global_conf(candidates);
+        EXPECT_EQ(global::interpreter_port, c.port);
+        const auto lines = log_->take();
+        ASSERT_FALSE(lines.empty());
+        EXPECT_EQ(lines[0], "全局配置文件: " + candidates[size_t(c.read)]);
+    }
+}
+
+TEST_F(Global_conf, no_configuration_file_logs_every_place_once_and_keeps_defaults)
+{
+    const std::string root = dir_.path().toStdString();
+    const auto candidates = global::global_conf_candidates(root + "/bin", root + "/config", root + "/etc");
+    global::load_first_global_conf(candidates);
+    EXPECT_EQ(log_->take(), std::vector<std::string>{"打开全局配置文件出错: " + candidates[0] + ", " + candidates[1] +
+                                                     ", " + candidates[2]});
+    EXPECT_EQ(global::interpreter_port, "443");
+}
+
 }  // namespace

@@ -3,12 +3,10 @@
 #include "global_conf.h"
 #include "local_service.h"
 #include "net/http_client.h"
+#include "screenshot_test_support.h"
 #include "vostel_ocr_trans.pb.h"
 
-#include <QBuffer>
-#include <QFont>
 #include <QImage>
-#include <QPainter>
 #include <boost/asio/spawn.hpp>
 #include <boost/beast/http.hpp>
 #include <gtest/gtest.h>
@@ -50,15 +48,6 @@ Answer post(const Local_service& service, const std::string& body, const std::st
     return out;
 }
 
-std::string encoded(const QImage& image, const char* format)
-{
-    QByteArray bytes;
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::WriteOnly);
-    image.save(&buffer, format);
-    return bytes.toStdString();
-}
-
 std::string image_info(const std::string& picture, const std::string& format = "png")
 {
     Image_info info;
@@ -71,16 +60,7 @@ std::string image_info(const std::string& picture, const std::string& format = "
 // White, with one English and one Chinese line in black, as a screen would show them.
 QImage two_language_picture()
 {
-    QImage image(900, 200, QImage::Format_RGB32);
-    image.fill(Qt::white);
-    QPainter painter(&image);
-    QFont font(QStringLiteral("WenQuanYi Micro Hei"));
-    font.setPixelSize(40);
-    painter.setFont(font);
-    painter.setPen(Qt::black);
-    painter.drawText(QPoint(20, 70), QStringLiteral("Hello subtitle world"));
-    painter.drawText(QPoint(20, 150), QStringLiteral("字幕会跟随电脑播放"));
-    return image;
+    return text_picture(QSize(900, 200), {QStringLiteral("Hello subtitle world"), QStringLiteral("字幕会跟随电脑播放")}, 40, 70, 80);
 }
 
 struct Line {
@@ -112,7 +92,7 @@ TEST(Image_service, reads_both_languages_and_paints_the_translations_over_them)
     const QImage sent = two_language_picture();
 
     // Chinese source: Chinese and Latin letters are read.
-    const Answer zh = post(service, image_info(encoded(sent, "PNG")), "zh2en");
+    const Answer zh = post(service, image_info(encoded(sent, "PNG").toStdString()), "zh2en");
     ASSERT_FALSE(zh.ec) << zh.ec.message();
     ASSERT_TRUE(zh.parsed);
     ASSERT_EQ(zh.list.rc(), 0) << zh.list.error();
@@ -134,7 +114,7 @@ TEST(Image_service, reads_both_languages_and_paints_the_translations_over_them)
     EXPECT_EQ(answered.pixel(880, 190), sent.pixel(880, 190));  // away from any text
 
     // English source, JPEG wanted: the English line is read and translated into Chinese.
-    const Answer en = post(service, image_info(encoded(sent, "PNG"), "jpg"), "en2zh");
+    const Answer en = post(service, image_info(encoded(sent, "PNG").toStdString(), "jpg"), "en2zh");
     ASSERT_TRUE(en.parsed);
     ASSERT_EQ(en.list.ocr_trans_results_size(), 1);
     const auto en_lines = lines_of(en.list.ocr_trans_results(0));
@@ -164,7 +144,7 @@ TEST(Image_service, a_picture_without_text_gives_rc_2)
     Local_service service;
     QImage blank(400, 300, QImage::Format_RGB32);
     blank.fill(QColor(230, 240, 250));
-    const Answer a = post(service, image_info(encoded(blank, "PNG")), "en2zh");
+    const Answer a = post(service, image_info(encoded(blank, "PNG").toStdString()), "en2zh");
     ASSERT_TRUE(a.parsed);
     EXPECT_EQ(a.list.rc(), 0);
     ASSERT_EQ(a.list.ocr_trans_results_size(), 1);
@@ -175,7 +155,7 @@ TEST(Image_service, a_picture_without_text_gives_rc_2)
 TEST(Image_service, refuses_a_wrong_key_a_wrong_query_and_a_body_that_is_no_message)
 {
     Local_service service;
-    const std::string body = image_info(encoded(two_language_picture(), "PNG"));
+    const std::string body = image_info(encoded(two_language_picture(), "PNG").toStdString());
     struct Case {
         const char* what;
         std::string body, trans_type, key, tail;
@@ -223,7 +203,7 @@ TEST(Image_service, scripted_answers_come_one_per_request)
          {{"image_trans",
            {nlohmann::json::object(), nlohmann::json::object(), nlohmann::json::object(), nlohmann::json::object(),
             nlohmann::json::object(), {{"body", "<html>502 Bad Gateway</html>"}, {"status", 502}}}}}}});
-    const std::string body = image_info(encoded(two_language_picture(), "PNG"));
+    const std::string body = image_info(encoded(two_language_picture(), "PNG").toStdString());
 
     const Answer list_error = post(service, body, "en2zh");
     EXPECT_EQ(list_error.list.rc(), 7);

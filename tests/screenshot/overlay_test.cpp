@@ -1,6 +1,7 @@
 // The capture overlay as a window under a virtual X server: what it shows, its controls after a
 // drag, confirm and the cancel paths, and the selected picture on normal and doubled screens.
 #include "screenshot/screen_shot.h"
+#include "screenshot_test_support.h"
 
 #include <QApplication>
 #include <QLabel>
@@ -14,20 +15,6 @@
 
 namespace {
 
-void send_mouse(QWidget* w, QEvent::Type type, QPoint pos, Qt::MouseButton button, Qt::MouseButtons buttons)
-{
-    QMouseEvent event(type, pos, w->mapToGlobal(pos), button, buttons, Qt::NoModifier);
-    QApplication::sendEvent(w, &event);
-}
-
-void drag(QWidget* w, QPoint from, QPoint to)
-{
-    send_mouse(w, QEvent::MouseButtonPress, from, Qt::LeftButton, Qt::LeftButton);
-    send_mouse(w, QEvent::MouseMove, (from + to) / 2, Qt::NoButton, Qt::LeftButton);
-    send_mouse(w, QEvent::MouseMove, to, Qt::NoButton, Qt::LeftButton);
-    send_mouse(w, QEvent::MouseButtonRelease, to, Qt::LeftButton, Qt::NoButton);
-}
-
 // A picture where every pixel is different, so a wrong offset or scale shows.
 QImage pattern(int width, int height)
 {
@@ -36,14 +23,6 @@ QImage pattern(int width, int height)
         for (int x = 0; x < width; ++x)
             image.setPixel(x, y, qRgb(x % 256, y % 256, (x / 256 + 40 * (y / 256)) % 256));
     return image;
-}
-
-QPushButton* button_with_tip(QWidget* w, const QString& tip)
-{
-    for (QPushButton* b : w->findChildren<QPushButton*>())
-        if (b->toolTip() == tip)
-            return b;
-    return nullptr;
 }
 
 QPushButton* big_cancel(QWidget* w)

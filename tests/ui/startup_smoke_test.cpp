@@ -2,73 +2,19 @@
 // checks that it exits cleanly and says so in its log. The program runs as a copy beside a
 // configuration file that points its services at a closed loopback port, so its start-up requests
 // (update check, usage mark) never leave the machine.
+#include "real_program.h"
 #include "x11_delete_window.h"
 
 #include <QDir>
-#include <QElapsedTimer>
 #include <QFile>
 #include <QProcess>
 #include <QRegularExpression>
 #include <QStandardPaths>
 #include <QTemporaryDir>
-#include <QThread>
 #include <functional>
 #include <gtest/gtest.h>
-#include <memory>
 
 namespace {
-
-// A virtual X server of a given screen size on a free display, for the lifetime of the object.
-class Private_x_server {
-public:
-    explicit Private_x_server(const QString& screen)
-    {
-        // -displayfd picks a free display and reports it once connections are accepted.
-        xvfb_.setProgram("Xvfb");
-        xvfb_.setArguments({"-displayfd", "1", "-screen", "0", screen, "-nolisten", "tcp"});
-        xvfb_.setStandardErrorFile(QProcess::nullDevice());
-        xvfb_.start();
-        if (!xvfb_.waitForStarted(5000))
-            return;
-        QElapsedTimer t;
-        t.start();
-        while (!xvfb_.canReadLine() && t.elapsed() < 10000)
-            xvfb_.waitForReadyRead(100);
-        const QString number = QString::fromUtf8(xvfb_.readLine()).trimmed();
-        if (!number.isEmpty())
-            display_ = ":" + number;
-    }
-    ~Private_x_server()
-    {
-        xvfb_.terminate();
-        xvfb_.waitForFinished(5000);
-    }
-    QString display() const { return display_; }
-
-private:
-    QProcess xvfb_;
-    QString display_;
-};
-
-// Copies the program into `dir` with a settings/global_conf.json beside it; returns the copy.
-QString install_offline_copy(const QString& dir)
-{
-    const QString program = dir + "/lanyin";
-    if (!QFile::copy(QString(LANYIN_BINARY), program))
-        return {};
-    QFile::setPermissions(program, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
-    QDir(dir).mkpath("settings");
-    QFile conf(dir + "/settings/global_conf.json");
-    if (!conf.open(QIODevice::WriteOnly))
-        return {};
-    QByteArray json = "{";
-    for (const char* service : {"interpreter", "log_api", "image_trans", "translator", "dict_api", "jwt_generate",
-                                "update_info", "g_conf_login"})
-        json += QByteArray("\"") + service + "_host\": \"127.0.0.1\", \"" + service + "_port\": \"1\", ";
-    json += "\"xf_tts_api_host\": \"127.0.0.1\", \"xf_tts_api_port\": \"1\"}";
-    conf.write(json);
-    return program;
-}
 
 struct Screen_case {
     const char* name;
@@ -86,27 +32,9 @@ struct Data_case {
 
 class Startup_smoke : public ::testing::TestWithParam<std::tuple<Screen_case, Data_case>> {
 protected:
-    QString run(const QString& program, const QStringList& args)
-    {
-        QProcess p;
-        p.setProcessEnvironment(env_);
-        p.start(program, args);
-        p.waitForFinished(10000);
-        return QString::fromUtf8(p.readAllStandardOutput()).trimmed();
-    }
+    QString run(const QString& program, const QStringList& args) { return run_tool(env_, program, args); }
 
-    // The visible window of process `pid` titled 岚音同传, or 0 after `timeout_ms`.
-    unsigned long find_window(qint64 pid, int timeout_ms)
-    {
-        for (int waited = 0; waited < timeout_ms; waited += 100) {
-            const QString out = run("xdotool", {"search", "--onlyvisible", "--pid", QString::number(pid), "--name",
-                                                "岚音同传"});
-            if (!out.isEmpty())
-                return out.split('\n').first().toULong();
-            QThread::msleep(100);
-        }
-        return 0;
-    }
+    unsigned long find_window(qint64 pid, int timeout_ms) { return find_strip_window(env_, pid, timeout_ms); }
 
     QProcessEnvironment env_ = QProcessEnvironment::systemEnvironment();
 };

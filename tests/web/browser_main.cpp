@@ -1,4 +1,6 @@
 // Main of the tests that run the real embedded browser (QtWebEngine).
+#include "platform/windows_without_opengl.h"
+
 #include <QApplication>
 #include <gtest/gtest.h>
 #include <unistd.h>
@@ -13,7 +15,8 @@ int main(int argc, char** argv)
     // Chromium refuses to run as root inside its sandbox; test machines run as root.
     if (::geteuid() == 0 && qEnvironmentVariableIsEmpty("QTWEBENGINE_CHROMIUM_FLAGS"))
         qputenv("QTWEBENGINE_CHROMIUM_FLAGS", "--no-sandbox --disable-gpu");
-    QApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
+    // Like the program: no OpenGL, the browser draws in software.
+    prefer_windows_without_opengl();
     QApplication::setStyle("Fusion");
     QApplication app(argc, argv);
     ::testing::InitGoogleTest(&argc, argv);

@@ -15,8 +15,13 @@ const char k_module_file[] = "lanyin_webengine.so";
 
 QStringList module_candidates()
 {
-    // Installed: beside the executable. In the build tree (tests, benchmarks): where it was built.
-    QStringList paths{QCoreApplication::applicationDirPath() + "/" + k_module_file};
+    // Beside the executable (a copy of the program in a folder of its own); installed, in the
+    // program's library folder; in the build tree (tests, benchmarks), where it was built.
+    const QString dir = QCoreApplication::applicationDirPath();
+    QStringList paths{dir + "/" + k_module_file};
+#ifdef LANYIN_WEB_VIEW_MODULE_FROM_BIN
+    paths << dir + "/" LANYIN_WEB_VIEW_MODULE_FROM_BIN "/" + k_module_file;
+#endif
 #ifdef LANYIN_WEB_VIEW_MODULE_BUILD_PATH
     paths << QStringLiteral(LANYIN_WEB_VIEW_MODULE_BUILD_PATH);
 #endif
@@ -35,10 +40,6 @@ public:
 private:
     bool load(QString& error)
     {
-        // QtWebEngine shares OpenGL contexts with Qt's widgets; the attribute has to be set before
-        // the application object exists (main does), it cannot be added here.
-        if (!QCoreApplication::testAttribute(Qt::AA_ShareOpenGLContexts))
-            qWarning("web view: Qt::AA_ShareOpenGLContexts was not set before the application was created");
         QStringList errors;
         for (const QString& path : module_candidates()) {
             if (!QFileInfo::exists(path)) {

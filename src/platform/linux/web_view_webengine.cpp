@@ -1,6 +1,9 @@
 #include "platform/linux/web_view_webengine.h"
 
+#include <QOpenGLContext>
 #include <QPointer>
+#include <QQuickWindow>
+#include <QSGRendererInterface>
 #include <QWebEngineCertificateError>
 #include <QWebEnginePage>
 #include <QWebEngineProfile>
@@ -98,6 +101,11 @@ private:
 
 std::unique_ptr<Web_view> Webengine_web_view_factory::create(QWidget* parent, Web_view_handlers handlers, QString&)
 {
+    // The program does not share OpenGL contexts (that would load OpenGL at every start), so the
+    // browser's pictures are composed in software; QtWebEngine then keeps Chromium off the GPU
+    // as well. Only possible before the first Qt Quick window, which the first view makes.
+    if (!QOpenGLContext::globalShareContext())
+        QQuickWindow::setSceneGraphBackend(QSGRendererInterface::Software);
     return std::make_unique<Webengine_web_view>(parent, std::move(handlers));
 }
 

@@ -1,0 +1,155 @@
+#!/usr/bin/env bash
+# Start-up time and memory of the installed program side by side with GoldenDict (Debian's
+# dictionary program, installed by scripts/install-bench-deps.sh), in one run on a private X
+# server and sound server (scripts/with-test-env.sh): ROUNDS rounds (default 5), the two programs
+# alternating, each start with fresh user folders; the table gives medians and our ratios.
+#
+#   time to visible window: from the start (exec) to the map of the first window (startup_probe)
+#   RSS, PSS, private (anon): /proc/PID/smaps_rollup, SETTLE seconds (default 3) after the window
+#   idle CPU: CPU time and wake-ups of all threads over IDLE seconds (default 10) after that
+#
+# Then one more start of our program for its profile: the largest mappings by PSS and the
+# start-up steps from its log, written to BUILD_DIR/startup-profile.txt.
+# BASELINE=<another build's lanyin> adds a third row, for before-and-after comparisons; it runs as a
+# stripped copy with its configuration beside it.
+#   usage: bench/startup_bench.sh [BUILD_DIR]     (ROUNDS=5 SETTLE=3 IDLE=10 BASELINE=)
+set -euo pipefail
+cd "$(dirname "$0")/.."
+build=$(cd "${1:-build}" && pwd)
+rounds=${ROUNDS:-5}
+settle=${SETTLE:-3}
+idle=${IDLE:-10}
+
+if [ -z "${LANYIN_BENCH_ENV:-}" ]; then
+  export LANYIN_BENCH_ENV=1
+  exec scripts/with-test-env.sh "$0" "$@"
+fi
+command -v goldendict >/dev/null || { echo "startup_bench: GoldenDict is missing: run scripts/install-bench-deps.sh" >&2; exit 1; }
+probe="$build/bench/startup_probe"
+[ -x "$probe" ] || { echo "startup_bench: build first (scripts/build.sh): $probe is missing" >&2; exit 1; }
+
+work=$(mktemp -d /tmp/lanyin-bench.XXXXXX)
+running=""
+cleanup() {
+  if [ -n "$running" ]; then kill -9 "$running" 2>/dev/null || true; fi
+  rm -rf "$work"
+}
+trap cleanup EXIT
+
+# Our program as a package installs it (stripped, menu files beside it).
+cmake --install "$build" --prefix "$work/prefix" --component program --strip >/dev/null
+lanyin="$work/prefix/bin/lanyin"
+baseline=""
+
+# Fresh user folders for one start. Our program's services point at a closed loopback port, so
+# nothing leaves the machine (GoldenDict makes no requests at start).
+fresh_home() {
+  local home
+  home=$(mktemp -d "$work/home.XXXXXX")
+  mkdir -p "$home/config/lanyin" "$home/data" "$home/cache" "$home/run"
+  chmod 700 "$home/run"
+  {
+    printf '{'
+    for s in interpreter log_api image_trans translator dict_api jwt_generate update_info g_conf_login xf_tts_api; do
+      printf '"%s_host": "127.0.0.1", "%s_port": "1", ' "$s" "$s"
+    done
+    printf '"app_name": "zer_azo"}\n'
+  } >"$home/config/lanyin/global_conf.json"
+  echo "$home"
+}
+
+if [ -n "${BASELINE:-}" ]; then
+  mkdir -p "$work/baseline/settings"
+  strip -o "$work/baseline/lanyin" "$BASELINE"
+  home=$(fresh_home)
+  cp "$home/config/lanyin/global_conf.json" "$work/baseline/settings/"
+  baseline="$work/baseline/lanyin"
+fi
+
+kb() { awk -v k="$1:" '$1 == k { print $2 }' "/proc/$2/smaps_rollup"; }
+
+cpu_ticks() { awk '{ print $14 + $15 }' "/proc/$1/stat"; }
+
+wakeups() {
+  local total=0 t
+  for t in /proc/"$1"/task/*/status; do
+    total=$((total + $(awk '/^voluntary_ctxt_switches|^nonvoluntary_ctxt_switches/ { s += $2 } END { print s }' "$t")))
+  done
+  echo "$total"
+}
+
+stop() {
+  kill -TERM "$1" 2>/dev/null || true
+  for _ in $(seq 1 100); do kill -0 "$1" 2>/dev/null || return 0; sleep 0.1; done
+  kill -9 "$1" 2>/dev/null || true
+}
+
+# measure NAME PROGRAM: one start; appends "NAME ms rss_kb pss_kb anon_kb ticks wakeups" to results.
+measure() {
+  local name=$1 program=$2 home out pid ms t0 w0
+  home=$(fresh_home)
+  # A desktop session's environment: without the certificate bundle this machine's shell names for
+  # command-line tools (a desktop does not set SSL_CERT_FILE; it would be parsed at every start).
+  out=$(cd "$home" && env -u QT_QPA_PLATFORM -u SSL_CERT_FILE HOME="$home" XDG_CONFIG_HOME="$home/config" XDG_DATA_HOME="$home/data" \
+    XDG_CACHE_HOME="$home/cache" XDG_RUNTIME_DIR="$home/run" "$probe" 30 "$program" 2>"$work/probe.err" </dev/null) ||
+    { cat "$work/probe.err" >&2; echo "startup_bench: $name did not show a window" >&2; exit 1; }
+  pid=$(sed -n 's/^pid=\([0-9]*\).*/\1/p' <<<"$out")
+  ms=$(sed -n 's/.*visible_ms=\([0-9.]*\).*/\1/p' <<<"$out")
+  running=$pid
+  sleep "$settle"
+  local rss pss anon
+  rss=$(kb Rss "$pid"); pss=$(kb Pss "$pid"); anon=$(kb Anonymous "$pid")
+  t0=$(cpu_ticks "$pid"); w0=$(wakeups "$pid")
+  sleep "$idle"
+  echo "$name $ms $rss $pss $anon $(($(cpu_ticks "$pid") - t0)) $(($(wakeups "$pid") - w0))" >>"$work/results"
+  if [ "$name" = profile ]; then
+    # Mappings grouped by file (anonymous ones by their kind), largest PSS first.
+    awk '/^[0-9a-f]+-[0-9a-f]+ / { name = ($6 == "" ? "[anonymous]" : $6) } /^Pss:/ { pss[name] += $2 }
+         /^Anonymous:/ { anon[name] += $2 }
+         END { for (n in pss) printf "%8d kB PSS %8d kB anon  %s\n", pss[n], anon[n], n }' "/proc/$pid/smaps" |
+      sort -rn | head -n 25 >"$work/profile-maps"
+    cp "$home/data/lanyin/log/vostel-subtitle.log" "$work/profile-log" 2>/dev/null || true
+  fi
+  stop "$pid"
+  running=""
+  rm -rf "$home"
+}
+
+echo "startup_bench: $rounds rounds, settle ${settle} s, idle ${idle} s; $(nproc) cores; load $(cut -d' ' -f1-3 /proc/loadavg)"
+for r in $(seq 1 "$rounds"); do
+  measure lanyin "$lanyin"
+  measure goldendict goldendict
+  if [ -n "$baseline" ]; then measure baseline "$baseline"; fi
+  echo "round $r: $(grep -c . "$work/results") starts; last: $(tail -n 1 "$work/results")"
+done
+
+median() {  # NAME COLUMN
+  awk -v n="$1" -v c="$2" '$1 == n { print $c }' "$work/results" | sort -n |
+    awk '{ v[NR] = $1 } END { if (NR % 2) print v[(NR + 1) / 2]; else print (v[NR / 2] + v[NR / 2 + 1]) / 2 }'
+}
+row() {  # LABEL NAME
+  awk -v label="$1" -v ms="$(median "$2" 2)" -v rss="$(median "$2" 3)" -v pss="$(median "$2" 4)" \
+    -v anon="$(median "$2" 5)" -v ticks="$(median "$2" 6)" -v wakeups="$(median "$2" 7)" 'BEGIN {
+      printf "| %s | %.2f s | %.0f MB | %.0f MB | %.1f MB | %s ticks, %s wake-ups |\n",
+        label, ms / 1000, rss / 1024, pss / 1024, anon / 1024, ticks, wakeups }'
+}
+ratio() { awk -v a="$(median lanyin "$1")" -v b="$(median goldendict "$1")" 'BEGIN { printf "%.2f", a / b }'; }
+
+echo
+echo "| | time to visible window | RSS | PSS | private (anon) | idle CPU (${idle} s) |"
+echo "|---|---|---|---|---|---|"
+row "this program" lanyin
+row "GoldenDict (Debian)" goldendict
+if [ -n "$baseline" ]; then row "baseline ($BASELINE)" baseline; fi
+echo
+echo "ratios (this program / GoldenDict): time $(ratio 2) (target <= 0.5), PSS $(ratio 4) (target <= 0.35);" \
+  "private $(awk -v a="$(median lanyin 5)" 'BEGIN { printf "%.1f", a / 1024 }') MB (target <= 12 MB)"
+
+measure profile "$lanyin"
+{
+  echo "largest mappings of our program by PSS, ${settle} s after its window showed:"
+  cat "$work/profile-maps"
+  echo
+  echo "start-up steps (time since exec):"
+  grep -o 'start-up .*' "$work/profile-log" || true
+} | tee "$build/startup-profile.txt"

@@ -1,0 +1,49 @@
+#pragma once
+// One running program per data folder. Two programs on the same settings and history files would
+// each write them at exit, and the last one to write would drop the other's sentences; so a second
+// start asks the running program to come to the front and ends.
+//
+// The running program listens on a local socket in the user's runtime folder. A start first
+// tries to reach that socket: an answer means a program is running; no answer (nothing there, or
+// a socket left by a program that crashed) means this start becomes the running program.
+#include <QObject>
+#include <QString>
+
+class QLocalServer;
+class QLocalSocket;
+
+class Single_instance : public QObject {
+    Q_OBJECT
+public:
+    enum class Role {
+        // This start is the running program now (or could not tell and runs anyway).
+        first,
+        // Another program runs on the same data folder and was asked to come to the front.
+        raised_other,
+        // Another program runs on the same data folder but did not answer.
+        other_not_answering,
+    };
+
+    // `runtime_dir` holds the socket; `data_dir` is the folder the program keeps its files in.
+    Single_instance(const QString& runtime_dir, const QString& data_dir, QObject* parent = nullptr);
+    ~Single_instance() override;
+
+    // Decides this start's role; call once, before any window exists.
+    Role claim();
+
+    // The socket the running program listens on (one per data folder).
+    QString socket_path() const { return socket_path_; }
+
+signals:
+    // A later start asked the running program to bring its windows to the front.
+    void activation_requested();
+
+private:
+    bool ask_running_to_raise(Role& role);
+    void listen();
+    void serve(QLocalSocket* peer);
+
+    QString runtime_dir_;
+    QString socket_path_;
+    QLocalServer* server_ = nullptr;
+};
