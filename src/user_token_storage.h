@@ -14,8 +14,9 @@ public:
     explicit User_token_storage(std::shared_ptr<platform::Secret_store> store);
 
     // After the worker read its keys: the token to use. A token found in the file was written
-    // while no store answered, so it is newer than anything in the store and wins.
-    QString restore(const QString& token_in_file);
+    // while no store answered, so it is newer than anything in the store and wins. The store is
+    // asked only when `settings` say the last run handed it a token.
+    QString restore(const QSettings& settings, const QString& token_in_file);
 
     // After the worker wrote its keys into `settings`: hands the token to the store and empties
     // the file's key when the store takes it. Returns true when the file keeps the token.

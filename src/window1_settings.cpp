@@ -22,7 +22,7 @@ void MainWindow::read_settings()
     if (!settings_path_.isEmpty()) {
         User_token_storage::make_private(settings_path_);
         worker_.read_settings(settings);
-        const QString token = token_storage_.restore(QString::fromStdString(worker_.account().user_token()));
+        const QString token = token_storage_.restore(settings, QString::fromStdString(worker_.account().user_token()));
         worker_.account().set_user_token(token.toStdString());
     }
     hub_->read_settings(settings);

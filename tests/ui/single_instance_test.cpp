@@ -91,7 +91,7 @@ TEST_F(Single_instance_program, a_second_start_raises_the_running_strip_and_ends
     QProcess first;
     start(first);
     const unsigned long strip = find_strip_window(env_, first.processId(), 20000);
-    ASSERT_NE(strip, 0u) << first.readAll().toStdString();
+    ASSERT_NE(strip, 0u) << first.readAll().toStdString() << "\nlog:\n" << log_text().toStdString();
     ASSERT_EQ(sockets().size(), 1);
 
     // Another program's window over the strip.
@@ -125,7 +125,8 @@ TEST_F(Single_instance_program, a_socket_left_by_a_killed_program_does_not_stop_
 {
     QProcess crashed;
     start(crashed);
-    ASSERT_NE(find_strip_window(env_, crashed.processId(), 20000), 0u) << crashed.readAll().toStdString();
+    ASSERT_NE(find_strip_window(env_, crashed.processId(), 20000), 0u)
+        << crashed.readAll().toStdString() << "\nlog:\n" << log_text().toStdString();
     crashed.kill();
     ASSERT_TRUE(crashed.waitForFinished(10000));
     ASSERT_EQ(sockets().size(), 1) << "the killed program left its socket";
@@ -133,7 +134,7 @@ TEST_F(Single_instance_program, a_socket_left_by_a_killed_program_does_not_stop_
     QProcess next;
     start(next);
     const unsigned long strip = find_strip_window(env_, next.processId(), 20000);
-    ASSERT_NE(strip, 0u) << next.readAll().toStdString();
+    ASSERT_NE(strip, 0u) << next.readAll().toStdString() << "\nlog:\n" << log_text().toStdString();
     // The new program listens on the same socket: a further start reaches it.
     start_second_and_expect_it_to_end("after the restart");
     EXPECT_EQ(next.state(), QProcess::Running);

@@ -187,6 +187,47 @@ TEST_F(Strip_window_test, settings_keep_the_account_between_runs)
     EXPECT_TRUE(again.worker().account().is_vip());
 }
 
+// The secret store is asked for the token only when the last run handed it one: asking costs a
+// start its session-bus connection, and on a fresh or logged-out folder there is nothing to find.
+TEST_F(Strip_window_test, the_secret_store_is_asked_at_start_only_after_a_run_that_stored_a_token)
+{
+    w_.reset();
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    auto& audio = audio_;
+    auto store = std::make_shared<platform::Fake_secret_store>(true);
+    struct Step {
+        const char* name;
+        std::string token_at_exit;  // what the run saves
+        int reads_at_start;         // store calls while the next run starts
+        std::string token_restored; // what the next run starts with
+    };
+    const Step steps[] = {
+        {"fresh folder, then logged in", "stored-token", 0, ""},
+        {"logged in, then logged out", "", 1, "stored-token"},
+        {"logged out, stays out", "", 0, ""},
+    };
+    for (const Step& s : steps) {
+        SCOPED_TRACE(s.name);
+        store->calls = 0;
+        MainWindow w(audio, dir.path(), store);
+        EXPECT_EQ(store->calls, s.reads_at_start);
+        EXPECT_EQ(w.worker().account().user_token(), s.token_restored);
+        w.worker().account().set_user_token(s.token_at_exit);
+        w.write_settings();
+    }
+    EXPECT_TRUE(store->entries.isEmpty()) << "the logout took the token out of the store";
+
+    // Settings of a program that did not note the store yet: the token is looked for there.
+    store->entries.insert("user_token", "older-token");
+    QSettings old(dir.path() + "/settings/mainwindow.ini", QSettings::IniFormat);
+    old.remove("audio_worker_thr/token_in_secret_store");
+    old.setValue("audio_worker_thr/token", QString());
+    old.sync();
+    MainWindow w(audio, dir.path(), store);
+    EXPECT_EQ(w.worker().account().user_token(), "older-token");
+}
+
 TEST_F(Strip_window_test, damaged_or_missing_settings_give_the_defaults)
 {
     w_.reset();
