@@ -24,12 +24,16 @@ double seconds_since(Clock::time_point start)
     return std::chrono::duration<double>(Clock::now() - start).count();
 }
 
-std::vector<std::string> read_lines(const char* path)
+// The word list's lines that the filter was built from: possessive forms ("word's") are left out.
+std::vector<std::string> read_headwords(const char* path)
 {
     std::vector<std::string> lines;
     std::ifstream in(path);
-    for (std::string line; std::getline(in, line);)
-        lines.push_back(line);
+    for (std::string line; std::getline(in, line);) {
+        const bool possessive = line.size() > 2 && line.compare(line.size() - 2, 2, "'s") == 0;
+        if (!line.empty() && !possessive)
+            lines.push_back(line);
+    }
     return lines;
 }
 
@@ -45,7 +49,7 @@ int main(int argc, char** argv)
     std::cout << "filter: " << filter.inserted_element_count() << " headwords, " << filter.table_size() << " bits, "
               << filter.salt_count() << " salts\n";
 
-    std::vector<std::string> headwords = read_lines("/usr/share/dict/words");
+    std::vector<std::string> headwords = read_headwords("/usr/share/dict/words");
     std::vector<std::string> others;
     std::mt19937 rng(1);
     std::uniform_int_distribution<int> letter('a', 'z');

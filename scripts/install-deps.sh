@@ -36,6 +36,9 @@ PACKAGES=(
   dpkg-dev file desktop-file-utils appstream
   # tests: a private Secret Service for the token store (session bus, keyring, libsecret)
   dbus gnome-keyring libsecret-1-0
+  # the sanitizer build and the fuzz targets (scripts/test-sanitizers.sh, scripts/fuzz.sh): clang,
+  # its sanitizer and libFuzzer runtimes (only recommended by clang), the symbolizer for reports
+  clang libclang-rt-14-dev llvm-14
 )
 
 missing=()
