@@ -1,5 +1,7 @@
 #include "demo_translation.h"
 
+#include "demo_data.h"
+
 #include <map>
 #include <utility>
 
@@ -31,6 +33,11 @@ const std::map<std::pair<std::string, std::string>, std::string>& phrases()
 
 std::string demo_translate(const std::string& text, const std::string& trans_type)
 {
+    // A sentence the translator knows reads the same in a picture as in the text page.
+    const nlohmann::json& sentences = demo_translations();
+    if (auto direction = sentences.find(trans_type); direction != sentences.end() && direction->is_object())
+        if (auto known = direction->find(text); known != direction->end() && known->is_string())
+            return known->get<std::string>();
     auto it = phrases().find({trans_type, text});
     if (it != phrases().end())
         return it->second;

@@ -139,6 +139,19 @@ TEST(Image_service, reads_both_languages_and_paints_the_translations_over_them)
     EXPECT_EQ(records[1]["body"]["result_image_format"], "jpg");
 }
 
+TEST(Image_service, a_line_the_translator_knows_reads_as_it_does_on_the_text_page)
+{
+    Local_service service;
+    const QImage sent = text_picture(QSize(900, 120), {QStringLiteral("The weather is nice today.")}, 40, 70, 80);
+    const Answer en = post(service, image_info(encoded(sent, "PNG").toStdString()), "en2zh");
+    ASSERT_TRUE(en.parsed);
+    ASSERT_EQ(en.list.ocr_trans_results_size(), 1);
+    const auto lines = lines_of(en.list.ocr_trans_results(0));
+    const Line* line = find_line(lines, "The weather is nice today.");
+    ASSERT_NE(line, nullptr) << "lines read: " << lines.size() << (lines.empty() ? "" : ", first " + lines[0].text);
+    EXPECT_EQ(line->trans, "今天天气很好。");
+}
+
 TEST(Image_service, a_picture_without_text_gives_rc_2)
 {
     Local_service service;
