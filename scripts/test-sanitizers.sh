@@ -7,4 +7,9 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/build-sanitizers.sh
 source scripts/sanitizer-options.sh
-scripts/with-test-env.sh ctest --test-dir build-sanitizers --output-on-failure --no-tests=error "$@"
+# The browser-loading test ends its process while the browser's threads are still starting, and
+# LeakSanitizer's own thread stopper crashes then (signal 11 in its tracer). That test runs with
+# the leak check off; memory errors and undefined behaviour are still checked in it.
+scripts/with-test-env.sh ctest --test-dir build-sanitizers --output-on-failure --no-tests=error -E '^web_view_loading_test$' "$@"
+ASAN_OPTIONS="$ASAN_OPTIONS:detect_leaks=0" \
+  scripts/with-test-env.sh ctest --test-dir build-sanitizers --output-on-failure --no-tests=error -R '^web_view_loading_test$'
