@@ -3,9 +3,6 @@
 # Idempotent and non-interactive; run as root (or through sudo).
 set -euo pipefail
 
-SUDO=""
-if [ "$(id -u)" -ne 0 ]; then SUDO="sudo"; fi
-
 PACKAGES=(
   # build
   build-essential cmake ninja-build ccache pkg-config git
@@ -41,12 +38,4 @@ PACKAGES=(
   clang libclang-rt-14-dev llvm-14
 )
 
-missing=()
-for p in "${PACKAGES[@]}"; do
-  dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
-done
-
-if [ "${#missing[@]}" -gt 0 ]; then
-  $SUDO apt-get update
-  DEBIAN_FRONTEND=noninteractive $SUDO apt-get install -y --no-install-recommends "${missing[@]}"
-fi
+"$(dirname "$0")/apt-install-missing.sh" "${PACKAGES[@]}"
