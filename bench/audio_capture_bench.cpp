@@ -1,10 +1,10 @@
 // Cost of capture: how many times faster than real time one core mixes and resamples 48 kHz
 // stereo to 16 kHz mono, and what share of a core a running capture takes, on the scripted
 // sound server and, when one answers, on PulseAudio.
-#include "audio_worker.h"
+#include "core/worker/audio_worker.h"
 #include "platform/fake/audio_fake.h"
 #include "platform/linux/pulse_connection.h"
-#include "worker/interpretation_task.h"
+#include "core/worker/interpretation_task.h"
 
 #include <QCoreApplication>
 #include <algorithm>

@@ -1,8 +1,8 @@
 // The dictionary-entry filter's lookups per second (headwords and other words), and the time
 // to build a full dictionary page and to lay it out as the hub's label does (720 px wide).
-#include "dict/bloom_filter.h"
-#include "dict/bloom_resource.h"
-#include "dict/dict_view.h"
+#include "core/dict/bloom/bloom_filter.h"
+#include "core/dict/data/bloom_resource.h"
+#include "core/dict/dict_view.h"
 
 #include <QGuiApplication>
 #include <QTextDocument>

@@ -3,10 +3,10 @@
 // reached the local service (encoding as PNG, TLS on loopback, the message written). The service
 // notes when it had the whole request on the machine's monotonic clock, the steady clock here.
 // Run it under an X server (scripts/with-test-env.sh build/bench/screenshot_bench).
-#include "audio_worker.h"
+#include "core/worker/audio_worker.h"
 #include "local_service.h"
 #include "platform/fake/audio_fake.h"
-#include "screenshot/screen_shot.h"
+#include "gui/screenshot/screen_shot.h"
 #include "wait_for.h"
 
 #include <QApplication>

@@ -7,11 +7,11 @@
 // thread) the device notes how many 16 kHz samples have entered pending_samples so far; the
 // service notes when each audio message arrived, on the same monotonic clock. Arrival at the
 // service bounds "written" from above by the loopback hop (tens of microseconds).
-#include "audio_worker.h"
-#include "global_conf.h"
+#include "core/worker/audio_worker.h"
+#include "core/config/global_conf.h"
 #include "local_service.h"
 #include "stream_rig.h"
-#include "worker/interpretation_task.h"
+#include "core/worker/interpretation_task.h"
 
 #include <QCoreApplication>
 #include <algorithm>

@@ -1,7 +1,7 @@
 // Time to build the HTML of the history's newest page when the history is full: 1000 sentences
 // over 30 days. This runs on the GUI thread for every finished sentence while interpreting.
-#include "hub/sub_history_pager.h"
-#include "hub/subtitle_history.h"
+#include "core/history/sub_history_pager.h"
+#include "core/history/subtitle_history.h"
 
 #include <QDate>
 

@@ -4,12 +4,12 @@
 // twice: their own work (queueing plus one pass of the pacing loop), and their real coroutine on
 // the manual clock of the tests, whose cost is mostly the event loop re-arming its timer per poll.
 #include "manual_clock.h"
-#include "subtitle/en_subtitle_status.h"
-#include "subtitle/ja_subtitle_status.h"
-#include "subtitle/subtitle_pacer.h"
-#include "subtitle/text_trans_queue.h"
-#include "subtitle/text_trans_queue_handlers.h"
-#include "subtitle/zh_subtitle_status.h"
+#include "core/subtitle/en_subtitle_status.h"
+#include "core/subtitle/ja_subtitle_status.h"
+#include "core/subtitle/subtitle_pacer.h"
+#include "core/subtitle/text_trans_queue.h"
+#include "core/subtitle/text_trans_queue_handlers.h"
+#include "core/subtitle/zh_subtitle_status.h"
 
 #include <chrono>
 #include <cstdio>

@@ -7,7 +7,7 @@
 #include "platform/fake/audio_fake.h"
 #include "platform/fake/secret_store_fake.h"
 #include "wait_for.h"
-#include "window1.h"
+#include "gui/strip/window1.h"
 
 #include <QApplication>
 #include <QDir>

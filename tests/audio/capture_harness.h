@@ -2,11 +2,11 @@
 // Runs a task's capture coroutine on its own, as the stream coroutine would start it once
 // connected, and takes the captured samples away every so often as the stream does. The worker
 // runs the event loop and holds the task settings the tests change.
-#include "audio_worker.h"
+#include "core/worker/audio_worker.h"
 #include "platform/audio_device.h"
 #include "run_on_worker.h"
 #include "wait_for.h"
-#include "worker/interpretation_task.h"
+#include "core/worker/interpretation_task.h"
 
 #include <QObject>
 #include <QElapsedTimer>

@@ -1,7 +1,7 @@
 // Mixing to mono, resampling and the resampler's block bookkeeping, called directly.
 #include "audio_signal.h"
 #include "platform/fake/audio_fake.h"
-#include "worker/interpretation_task.h"
+#include "core/worker/interpretation_task.h"
 
 #include <boost/asio/io_context.hpp>
 #include <gtest/gtest.h>

@@ -1,7 +1,7 @@
-#include "errors/error_text.h"
-#include "errors/fail.h"
-#include "errors/http_client_err.h"
-#include "errors/subtitle_app_err.h"
+#include "core/errors/error_text.h"
+#include "core/errors/fail.h"
+#include "core/errors/http_client_err.h"
+#include "core/errors/subtitle_app_err.h"
 
 #include <boost/asio/error.hpp>
 #include <gtest/gtest.h>

@@ -1,4 +1,4 @@
-#include "global_conf.h"
+#include "core/config/global_conf.h"
 #include "log_capture.h"
 
 #include <QDir>

@@ -1,4 +1,4 @@
-#include "settings_values.h"
+#include "core/config/settings_values.h"
 
 #include <QSettings>
 #include <QTemporaryDir>

@@ -1,5 +1,5 @@
-#include "platform/utf8_string.h"
-#include "text/text_helpers.h"
+#include "core/text/utf8_string.h"
+#include "core/text/text_helpers.h"
 
 #include <gtest/gtest.h>
 

@@ -1,9 +1,9 @@
-#include "audio_worker.h"
+#include "core/worker/audio_worker.h"
 #include "platform/audio_device.h"
 #include "platform/fake/audio_fake.h"
 #include "run_on_worker.h"
 #include "wait_for.h"
-#include "worker/interpretation_task.h"
+#include "core/worker/interpretation_task.h"
 
 #include <QSettings>
 #include <QStringList>

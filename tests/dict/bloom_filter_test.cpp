@@ -1,8 +1,8 @@
 // The dictionary-entry filter: its hash, its file (written by our tool, read through Boost), the
 // rate at which it admits words it was not built from, and the filter built into the program.
-#include "dict/bloom_file.h"
-#include "dict/bloom_filter.h"
-#include "dict/bloom_resource.h"
+#include "core/dict/bloom/bloom_file.h"
+#include "core/dict/bloom/bloom_filter.h"
+#include "core/dict/data/bloom_resource.h"
 
 #include <QTemporaryDir>
 #include <boost/archive/binary_oarchive.hpp>

@@ -1,5 +1,5 @@
 // The links of the pages and how the windows read them back.
-#include "dict/dict_links.h"
+#include "core/dict/dict_links.h"
 
 #include <gtest/gtest.h>
 

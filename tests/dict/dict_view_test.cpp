@@ -1,7 +1,7 @@
 // The dictionary and translation pages: what each section writes, and the replies the service
 // may send that are incomplete or of the wrong shape.
-#include "dict/dict_view.h"
-#include "dict/trans_view.h"
+#include "core/dict/dict_view.h"
+#include "core/dict/trans_view.h"
 
 #include <gtest/gtest.h>
 #include <regex>

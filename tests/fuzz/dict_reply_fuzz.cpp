@@ -1,5 +1,5 @@
 // Replies of the dictionary service, through every page builder.
-#include "dict/dict_view.h"
+#include "core/dict/dict_view.h"
 
 #include <cstdint>
 #include <cstdlib>

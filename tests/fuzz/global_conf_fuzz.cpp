@@ -1,7 +1,7 @@
 // The configuration file loader on any file. It must never throw; the values it takes, written
 // back as a configuration file, must load to the very same values (nothing half-read, nothing
 // converted into something the file did not say).
-#include "global_conf.h"
+#include "core/config/global_conf.h"
 
 #include <easylogging++.h>
 #include <nlohmann/json.hpp>

@@ -1,6 +1,6 @@
 // Answers of the image translation service: the protobuf list, the verdict the screenshot page
 // draws from it, and the editor texts of a usable result.
-#include "screenshot/image_trans_reply.h"
+#include "core/screenshot/image_trans_reply.h"
 #include "vostel_ocr_trans.pb.h"
 
 #include <cstdint>

@@ -2,12 +2,12 @@
 // it and routed through the subtitle component of each of the six modes, whose pacing runs on a
 // manual clock until everything queued has been shown.
 #include "manual_clock.h"
-#include "subtitle/en_subtitle_status.h"
-#include "subtitle/ja_subtitle_status.h"
-#include "subtitle/subtitle_sink.h"
-#include "subtitle/text_trans_queue.h"
-#include "subtitle/zh_subtitle_status.h"
-#include "text/json_int.h"
+#include "core/subtitle/en_subtitle_status.h"
+#include "core/subtitle/ja_subtitle_status.h"
+#include "core/subtitle/subtitle_sink.h"
+#include "core/subtitle/text_trans_queue.h"
+#include "core/subtitle/zh_subtitle_status.h"
+#include "core/text/json_int.h"
 
 #include <easylogging++.h>
 #include <nlohmann/json.hpp>

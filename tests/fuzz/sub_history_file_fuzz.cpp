@@ -2,9 +2,9 @@
 // page and its HTML, finding, the exports, a new sentence, a save and a reload. What a save writes
 // must load to the same history and save to the same bytes again. No export has a carriage
 // return, a run of blank lines or an empty cue.
-#include "hub/history_export.h"
-#include "hub/sub_history_html.h"
-#include "hub/subtitle_history.h"
+#include "core/history/history_export.h"
+#include "core/history/sub_history_html.h"
+#include "core/history/subtitle_history.h"
 
 #include <QByteArray>
 #include <QDir>

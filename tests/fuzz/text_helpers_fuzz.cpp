@@ -1,7 +1,7 @@
 // The text helpers on any bytes: what each promises about its output, and that percent-encoding
 // and decoding give back the input.
-#include "platform/utf8_string.h"
-#include "text/text_helpers.h"
+#include "core/text/utf8_string.h"
+#include "core/text/text_helpers.h"
 
 #include <cctype>
 #include <cstdint>

@@ -1,6 +1,6 @@
 // Reply frames of the text-to-speech service, and the Base64 decoder they go through.
-#include "text/base64.h"
-#include "worker/tts_reply.h"
+#include "core/text/base64.h"
+#include "core/worker/tts_reply.h"
 
 #include <cstdint>
 #include <cstdlib>

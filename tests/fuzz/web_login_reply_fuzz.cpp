@@ -1,5 +1,5 @@
 // The landing page's text at the end of a web login.
-#include "web/web_login_reply.h"
+#include "core/web/web_login_reply.h"
 
 #include <cstdint>
 #include <cstdlib>

@@ -1,6 +1,6 @@
 // Plain-text transcripts and SubRip subtitles of the history, compared byte for byte with the
 // files in data/.
-#include "hub/history_export.h"
+#include "core/history/history_export.h"
 
 #include <QFile>
 #include <QString>

@@ -1,6 +1,6 @@
 #pragma once
 // The hub's own tests drive its widgets by name; everyone else goes through its operations.
-#include "hub/aggregate_form.h"
+#include "gui/hub/aggregate_form.h"
 #include "ui_aggregate_form.h"
 
 class Hub_test_access {

@@ -1,14 +1,14 @@
 #pragma once
 // A subtitle strip with its hub, a scripted sound server, its own data folder and a secret store
 // the test controls. Services are out of reach unless the test starts the local service.
-#include "hub/aggregate_form.h"
+#include "gui/hub/aggregate_form.h"
 #include "hub_access.h"
 #include "offline_services.h"
 #include "platform/fake/audio_fake.h"
 #include "platform/fake/secret_store_fake.h"
 #include "ui_aggregate_form.h"
 #include "ui_subtitle_window.h"
-#include "window1.h"
+#include "gui/strip/window1.h"
 
 #include <QSettings>
 #include <QTcpServer>

@@ -1,5 +1,5 @@
 // The interpretation page's find field and export dialog, with the strip and its worker.
-#include "hub/history_export_dialog.h"
+#include "gui/hub/history_export_dialog.h"
 #include "hub_fixture.h"
 #include "wait_for.h"
 

@@ -5,7 +5,7 @@
 #include "log_capture.h"
 #include "platform/fake/web_view_fake.h"
 #include "wait_for.h"
-#include "web_login.h"
+#include "gui/web/web_login.h"
 
 #include <boost/asio/post.hpp>
 #include <future>

@@ -1,5 +1,5 @@
 // The hub's window, navigation, settings page logic and the selectors it mirrors with the strip.
-#include "hub/launcher_placement.h"
+#include "core/placement/launcher_placement.h"
 #include "hub_fixture.h"
 
 #include <QButtonGroup>

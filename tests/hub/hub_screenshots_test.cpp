@@ -1,9 +1,9 @@
 // Pictures of every hub page under a real X server, for a person to look at: written to
 // $LANYIN_SCREENSHOT_DIR (or a folder in the temporary directory, named in the output).
-#include "hub/history_export_dialog.h"
+#include "gui/hub/history_export_dialog.h"
 #include "hub_fixture.h"
 #include "platform/fake/web_view_fake.h"
-#include "web_login.h"
+#include "gui/web/web_login.h"
 #include "wait_for.h"
 
 #include <QApplication>

@@ -1,16 +1,16 @@
 // Selection translation and the floating launcher as the hub drives them: the launcher's
 // placement, button and menu; the three switches that stay in step and install the hook; the
 // remembered choice; and a selection on the X server followed through the button and the popup.
-#include "hub/launcher_placement.h"
-#include "hub/text_trans_page.h"
+#include "core/placement/launcher_placement.h"
+#include "gui/hub/text_trans_page.h"
 #include "hub_fixture.h"
 #include "local_service.h"
 #include "user_token.h"
-#include "selection/context_menu_on_floating_window.h"
-#include "selection/floating_window.h"
-#include "selection/select_hook.h"
-#include "selection/selection_translate_button.h"
-#include "selection/selection_translate_window.h"
+#include "gui/selection/context_menu_on_floating_window.h"
+#include "gui/selection/floating_window.h"
+#include "core/selection/select_hook.h"
+#include "gui/selection/selection_translate_button.h"
+#include "gui/selection/selection_translate_window.h"
 #include "wait_for.h"
 
 #include <QApplication>

@@ -1,5 +1,5 @@
 // The update notice and the links in the program's texts: only web addresses are opened.
-#include "hub/web_link.h"
+#include "gui/hub/web_link.h"
 #include "hub_fixture.h"
 #include "local_service.h"
 #include "wait_for.h"

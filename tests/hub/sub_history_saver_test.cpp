@@ -1,6 +1,6 @@
 // The history reaches its file while sentences keep coming: within the period after a change,
 // written away from the calling thread, and never replaced by an older copy.
-#include "hub/sub_history_saver.h"
+#include "core/history/sub_history_saver.h"
 #include "wait_for.h"
 
 #include <QDir>

@@ -1,5 +1,5 @@
-#include "hub/sub_history_html.h"
-#include "hub/sub_history_pager.h"
+#include "core/history/sub_history_html.h"
+#include "core/history/sub_history_pager.h"
 
 #include <QFile>
 #include <QTemporaryDir>

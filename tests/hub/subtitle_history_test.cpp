@@ -1,4 +1,4 @@
-#include "hub/subtitle_history.h"
+#include "core/history/subtitle_history.h"
 
 #include <QDate>
 #include <QDateTime>

@@ -1,9 +1,9 @@
 // The hub's text page against a worker and the local service: a word gives the dictionary page,
 // a sentence the translation with its original, the combo locks out a second request, links
 // look words up, read aloud or (web addresses only) open the browser.
-#include "audio_worker.h"
-#include "dict/dict_view.h"
-#include "hub/text_trans_page.h"
+#include "core/worker/audio_worker.h"
+#include "core/dict/dict_view.h"
+#include "gui/hub/text_trans_page.h"
 #include "local_service.h"
 #include "platform/fake/audio_fake.h"
 #include "user_token.h"

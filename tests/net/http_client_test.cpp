@@ -1,7 +1,7 @@
 // Http_client against the local service over TLS (and plain HTTP) on loopback.
-#include "errors/http_client_err.h"
+#include "core/errors/http_client_err.h"
 #include "local_service.h"
-#include "net/http_client.h"
+#include "core/net/http_client.h"
 
 #include <boost/asio/error.hpp>
 #include <boost/asio/ssl/error.hpp>

@@ -1,12 +1,12 @@
 #pragma once
 // A worker talking to a local service, with the signals it sends collected in the test thread.
-#include "audio_worker.h"
-#include "global_conf.h"
+#include "core/worker/audio_worker.h"
+#include "core/config/global_conf.h"
 #include "local_service.h"
 #include "platform/fake/audio_fake.h"
 #include "user_token.h"
 #include "wait_for.h"
-#include "worker/housekeeping.h"
+#include "core/worker/housekeeping.h"
 
 #include <QObject>
 #include <QStringList>

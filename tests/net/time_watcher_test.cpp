@@ -1,6 +1,6 @@
 // The deadline guard on its own: when the action runs, and that its owner can be destroyed
 // right after the deadline without the handler outliving it.
-#include "net/time_watcher.h"
+#include "core/net/time_watcher.h"
 
 #include <boost/asio/post.hpp>
 #include <boost/asio/spawn.hpp>

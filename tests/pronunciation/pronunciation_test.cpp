@@ -1,10 +1,10 @@
 // The pronunciation requests against the local service over TLS: real speech comes back as MP3
 // in several chunks, only the newest request is served, and every failure is silent.
-#include "global_conf.h"
+#include "core/config/global_conf.h"
 #include "local_service.h"
 #include "run_on_worker.h"
 #include "wait_for.h"
-#include "worker/pronunciation.h"
+#include "core/worker/pronunciation.h"
 
 #include <QCryptographicHash>
 #include <boost/asio/executor_work_guard.hpp>

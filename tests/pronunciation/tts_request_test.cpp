@@ -1,10 +1,10 @@
 // What the pronunciation request sends: the signature (checked against OpenSSL's command line),
 // the signed target, the date, the voice and the request frame; and how replies are read.
-#include "global_conf.h"
-#include "text/base64.h"
-#include "text/text_helpers.h"
-#include "worker/tts_reply.h"
-#include "worker/tts_request.h"
+#include "core/config/global_conf.h"
+#include "core/text/base64.h"
+#include "core/text/text_helpers.h"
+#include "core/worker/tts_reply.h"
+#include "core/worker/tts_request.h"
 
 #include <cstdio>
 #include <cstdlib>

@@ -4,8 +4,8 @@
 #include "hub_fixture.h"
 #include "local_service.h"
 #include "page_driver.h"
-#include "screenshot/screen_shot.h"
-#include "screenshot/screenshot_page.h"
+#include "gui/screenshot/screen_shot.h"
+#include "gui/screenshot/screenshot_page.h"
 #include "screenshot_test_support.h"
 #include "wait_for.h"
 

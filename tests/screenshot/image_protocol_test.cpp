@@ -1,11 +1,11 @@
 // The image translation through the worker against the local service: what goes on the wire,
 // and what the page is told for every kind of answer (each message of the hub's result
 // handling), with the first of several results shown and the stored picture sent again.
-#include "audio_worker.h"
-#include "global_conf.h"
+#include "core/worker/audio_worker.h"
+#include "core/config/global_conf.h"
 #include "local_service.h"
 #include "platform/fake/audio_fake.h"
-#include "screenshot/image_trans_reply.h"
+#include "core/screenshot/image_trans_reply.h"
 #include "screenshot_test_support.h"
 #include "vostel_ocr_trans.pb.h"
 #include "wait_for.h"

@@ -1,7 +1,7 @@
 // The screenshot page's rules about picture files: the format a file is sent in, the scaling of
 // large pictures, the directions of the combo box, the save dialog's filters and when the
 // received bytes can be written as they are.
-#include "screenshot/image_rules.h"
+#include "core/screenshot/image_rules.h"
 
 #include <gtest/gtest.h>
 

@@ -1,8 +1,8 @@
 // The local service's image translation endpoint: real text recognition on pictures the test
 // draws, the answered picture, the checks of key and query, and the scripted failures.
-#include "global_conf.h"
+#include "core/config/global_conf.h"
 #include "local_service.h"
-#include "net/http_client.h"
+#include "core/net/http_client.h"
 #include "screenshot_test_support.h"
 #include "vostel_ocr_trans.pb.h"
 

@@ -1,6 +1,6 @@
 // The capture overlay as a window under a virtual X server: what it shows, its controls after a
 // drag, confirm and the cancel paths, and the selected picture on normal and doubled screens.
-#include "screenshot/screen_shot.h"
+#include "gui/screenshot/screen_shot.h"
 #include "screenshot_test_support.h"
 
 #include <QApplication>

@@ -1,12 +1,12 @@
 // The screenshot page with a worker and the local service: pictures from files (the size rules,
 // the 4200-pixel scaling to PNG, a file's own bytes), saving the result by its suffix, the text
 // beside it, copying and exporting it.
-#include "audio_worker.h"
+#include "core/worker/audio_worker.h"
 #include "local_service.h"
 #include "page_driver.h"
 #include "platform/fake/audio_fake.h"
-#include "screenshot/big_view_of_image.h"
-#include "screenshot/screenshot_page.h"
+#include "gui/screenshot/big_view_of_image.h"
+#include "gui/screenshot/screenshot_page.h"
 #include "screenshot_test_support.h"
 #include "user_token.h"
 #include "wait_for.h"

@@ -1,6 +1,6 @@
 // The capture overlay's gestures without a window: drawing, moving with its per-axis limits,
 // resizing by each grab with flipping, the pointer shapes and the minimum selection.
-#include "screenshot/selection_geometry.h"
+#include "core/screenshot/selection_geometry.h"
 
 #include <gtest/gtest.h>
 #include <ostream>

@@ -1,6 +1,6 @@
 // The same checks on the hook over the scripted desktop and over the X server the tests run on,
 // so the fake that the hub's tests use cannot drift from the desktop the program uses.
-#include "selection/select_hook.h"
+#include "core/selection/select_hook.h"
 #include "selection_desktop.h"
 #include "wait_for.h"
 

@@ -1,5 +1,5 @@
 // Where the popup and the launcher's menu open.
-#include "selection/selection_placement.h"
+#include "core/selection/selection_placement.h"
 
 #include <gtest/gtest.h>
 

@@ -1,9 +1,9 @@
 // The selection button, the popup, the floating launcher and its menu as windows on a real
 // X server: their sizes, looks and signals.
-#include "selection/context_menu_on_floating_window.h"
-#include "selection/floating_window.h"
-#include "selection/selection_translate_button.h"
-#include "selection/selection_translate_window.h"
+#include "gui/selection/context_menu_on_floating_window.h"
+#include "gui/selection/floating_window.h"
+#include "gui/selection/selection_translate_button.h"
+#include "gui/selection/selection_translate_window.h"
 #include "wait_for.h"
 
 #include <QCheckBox>

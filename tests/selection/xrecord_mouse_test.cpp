@@ -2,7 +2,7 @@
 // with screen coordinates, on the GUI thread.
 #include "platform/fake/selection_fake.h"
 #include "platform/global_mouse.h"
-#include "selection/select_hook.h"
+#include "core/selection/select_hook.h"
 #include "wait_for.h"
 
 #include <QGuiApplication>

@@ -1,13 +1,13 @@
 #pragma once
 // A worker streaming to the local service: the service (with a scenario), a scripted sound
 // server that feeds the capture, and the worker's task signals collected in the test thread.
-#include "audio_worker.h"
-#include "global_conf.h"
+#include "core/worker/audio_worker.h"
+#include "core/config/global_conf.h"
 #include "local_service.h"
 #include "platform/fake/audio_fake.h"
 #include "run_on_worker.h"
 #include "wait_for.h"
-#include "worker/interpretation_task.h"
+#include "core/worker/interpretation_task.h"
 
 #include <QList>
 #include <QObject>

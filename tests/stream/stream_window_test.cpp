@@ -2,7 +2,7 @@
 // and once with the real sound server capturing speech played into its null sink.
 #include "pulse_env.h"
 #include "stream_rig.h"
-#include "window1.h"
+#include "gui/strip/window1.h"
 
 #include <QComboBox>
 #include <QDir>

@@ -1,7 +1,7 @@
 // The continuous modes: which results replace the lines on screen, and what the lines become.
 #include "pacing_fixture.h"
-#include "subtitle/en_subtitle_status.h"
-#include "subtitle/ja_subtitle_status.h"
+#include "core/subtitle/en_subtitle_status.h"
+#include "core/subtitle/ja_subtitle_status.h"
 
 namespace {
 

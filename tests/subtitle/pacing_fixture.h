@@ -1,8 +1,8 @@
 #pragma once
 // Drives a pacing component on a manual clock and records what it shows, and when.
 #include "manual_clock.h"
-#include "subtitle/pacing_clock.h"
-#include "subtitle/subtitle_sink.h"
+#include "core/subtitle/pacing_clock.h"
+#include "core/subtitle/subtitle_sink.h"
 
 #include <QString>
 #include <boost/asio/io_context.hpp>

@@ -1,14 +1,14 @@
 // A task's subtitle components: routing by mode, and the end of the pacing before the task's end
 // is reported. The tasks run on a worker's event loop, as the worker's own do.
-#include "audio_worker.h"
+#include "core/worker/audio_worker.h"
 #include "pacing_fixture.h"
 #include "platform/audio_device.h"
 #include "platform/fake/audio_fake.h"
 #include "run_on_worker.h"
 #include "wait_for.h"
-#include "worker/interpretation_task.h"
+#include "core/worker/interpretation_task.h"
 
-#include "global_conf.h"
+#include "core/config/global_conf.h"
 
 #include <QStringList>
 #include <arpa/inet.h>

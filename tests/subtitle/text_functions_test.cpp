@@ -1,7 +1,7 @@
 // Chopping, splitting and joining of subtitle text.
-#include "subtitle/chop_sentence.h"
-#include "subtitle/join_sentence.h"
-#include "subtitle/split_sentence.h"
+#include "core/subtitle/chop_sentence.h"
+#include "core/subtitle/join_sentence.h"
+#include "core/subtitle/split_sentence.h"
 
 #include <QStringList>
 #include <gtest/gtest.h>

@@ -1,7 +1,7 @@
 // The sentence queue: its language handlers and the group-head time, on a manual clock.
 #include "pacing_fixture.h"
-#include "subtitle/subtitle_pacer.h"
-#include "subtitle/text_trans_queue.h"
+#include "core/subtitle/subtitle_pacer.h"
+#include "core/subtitle/text_trans_queue.h"
 
 #include <QStringList>
 

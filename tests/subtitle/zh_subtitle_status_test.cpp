@@ -1,7 +1,7 @@
 // Pacing of Chinese sentences with their English translation, on a manual clock.
-#include "global_conf.h"
+#include "core/config/global_conf.h"
 #include "pacing_fixture.h"
-#include "subtitle/zh_subtitle_status.h"
+#include "core/subtitle/zh_subtitle_status.h"
 
 #include <QStringList>
 

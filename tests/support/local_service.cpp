@@ -1,7 +1,7 @@
 #include "local_service.h"
 
-#include "global_conf.h"
-#include "net/ssl_context.h"
+#include "core/config/global_conf.h"
+#include "core/net/ssl_context.h"
 
 #include <cerrno>
 #include <chrono>

@@ -2,7 +2,7 @@
 // Points every service of the program at a closed port on loopback. A window sends requests of
 // its own when it starts (update check, usage mark); in tests they must fail at once and never
 // leave the machine. global::reset_global_conf() puts the real endpoints back.
-#include "global_conf.h"
+#include "core/config/global_conf.h"
 
 #include <string>
 

@@ -1,6 +1,6 @@
 #pragma once
 // A user token as the login service issues them, signed with the configured key.
-#include "global_conf.h"
+#include "core/config/global_conf.h"
 
 #include <jwt/jwt.hpp>
 #include <map>

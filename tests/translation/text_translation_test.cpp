@@ -1,13 +1,13 @@
 // Text translation against the local service: when the dictionary is asked and when the
 // translator, what each request carries, the access token's renewal, and every failure.
-#include "dict/bloom_filter.h"
-#include "global_conf.h"
-#include "jwt_authorization.h"
+#include "core/dict/bloom/bloom_filter.h"
+#include "core/config/global_conf.h"
+#include "core/account/jwt_authorization.h"
 #include "local_service.h"
 #include "run_on_worker.h"
 #include "user_token.h"
 #include "wait_for.h"
-#include "worker/text_translation.h"
+#include "core/worker/text_translation.h"
 
 #include <boost/asio/executor_work_guard.hpp>
 #include <gtest/gtest.h>

@@ -3,15 +3,15 @@
 // receives sentences, and gets SIGTERM; it must shut down as when its window is closed: the task
 // stops, the settings and the history are written, the exit line is logged and the status is 0.
 // Its data folder and files are private to the user.
-#include "hub/aggregate_form.h"
-#include "hub/subtitle_history.h"
+#include "gui/hub/aggregate_form.h"
+#include "core/history/subtitle_history.h"
 #include "local_service.h"
 #include "offline_services.h"
 #include "platform/fake/audio_fake.h"
 #include "platform/fake/secret_store_fake.h"
 #include "ui_subtitle_window.h"
 #include "wait_for.h"
-#include "window1.h"
+#include "gui/strip/window1.h"
 
 #include <QDateTime>
 #include <QDir>

@@ -1,6 +1,6 @@
 // What the strip shows: subtitles, messages, font sizes, show types, appearance and menu.
 #include "strip_fixture.h"
-#include "window_geometry.h"
+#include "core/placement/window_geometry.h"
 
 #include <QAbstractButton>
 #include <QComboBox>

@@ -1,11 +1,11 @@
 #pragma once
 // A subtitle strip with a scripted sound server and its own data folder. Its services are out of
 // reach and its secret store never answers, so the token is kept in the settings file.
-#include "hub/aggregate_form.h"
+#include "gui/hub/aggregate_form.h"
 #include "offline_services.h"
 #include "platform/fake/audio_fake.h"
 #include "platform/fake/secret_store_fake.h"
-#include "window1.h"
+#include "gui/strip/window1.h"
 
 #include <QLabel>
 #include <QTemporaryDir>

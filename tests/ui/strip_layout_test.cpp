@@ -1,6 +1,6 @@
 // How the strip lays out its lines: one height for every line of a font size, even gaps, the
 // chosen size for the greeting and the messages, and selectors that look disabled during a task.
-#include "global_conf.h"
+#include "core/config/global_conf.h"
 #include "strip_fixture.h"
 
 #include <QComboBox>

@@ -2,7 +2,7 @@
 #include "strip_fixture.h"
 #include "wait_for.h"
 
-#include "global_conf.h"
+#include "core/config/global_conf.h"
 
 #include <QComboBox>
 #include <QPushButton>

@@ -2,7 +2,7 @@
 #include "strip_fixture.h"
 #include "wait_for.h"
 
-#include "app_shutdown.h"
+#include "app/app_shutdown.h"
 #include "log_capture.h"
 
 #include <QCheckBox>

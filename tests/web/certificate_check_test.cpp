@@ -1,7 +1,7 @@
 // The browser's untrusted certificates are judged by the program's own roots: the local
 // service's chain passes once its authority is configured, for the names it was issued for.
 #include "local_service.h"
-#include "net/certificate_check.h"
+#include "core/net/certificate_check.h"
 
 #include <gtest/gtest.h>
 #include <openssl/bio.h>

@@ -1,6 +1,6 @@
 // Where a web login starts and which addresses count as its landing page.
-#include "global_conf.h"
-#include "web/web_login_address.h"
+#include "core/config/global_conf.h"
+#include "core/web/web_login_address.h"
 
 #include <QUrlQuery>
 #include <gtest/gtest.h>

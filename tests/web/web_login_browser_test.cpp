@@ -3,7 +3,7 @@
 #include "hub_fixture.h"
 #include "local_service.h"
 #include "wait_for.h"
-#include "web_login.h"
+#include "gui/web/web_login.h"
 
 #include <QDir>
 #include <QScreen>

@@ -1,13 +1,13 @@
 // The web login dialog over a scripted browser: which pages it reads, what it does with their
 // text, and how the strip opens it and logs the user in.
-#include "errors/subtitle_app_err.h"
+#include "core/errors/subtitle_app_err.h"
 #include "hub_fixture.h"
 #include "local_service.h"
 #include "log_capture.h"
 #include "platform/fake/web_view_fake.h"
 #include "wait_for.h"
-#include "web/web_login_address.h"
-#include "web_login.h"
+#include "core/web/web_login_address.h"
+#include "gui/web/web_login.h"
 
 #include <QSignalSpy>
 

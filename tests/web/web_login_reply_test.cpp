@@ -1,5 +1,5 @@
 // The landing page's reply: what logs the user in, what is a refusal, what is broken.
-#include "web/web_login_reply.h"
+#include "core/web/web_login_reply.h"
 
 #include <gtest/gtest.h>
 #include <string>

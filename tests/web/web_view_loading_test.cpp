@@ -1,8 +1,8 @@
 // The program does not link the browser: QtWebEngine is mapped into the process only when the
 // first web login dialog makes its view. This test program links what the program links.
-#include "global_conf.h"
+#include "core/config/global_conf.h"
 #include "platform/web_view.h"
-#include "web_login.h"
+#include "gui/web/web_login.h"
 
 #include <QFile>
 #include <QWidget>

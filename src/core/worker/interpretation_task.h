@@ -1,0 +1,141 @@
+#pragma once
+// One interpretation task: the stream to the service with its reading and keep-alive, the audio
+// capture, the mode's subtitle component and the state they share. The worker creates it in
+// spawn_task(); each running part (coroutine) holds it, so it lives until the last one has
+// ended. It reports its end once, with the first error recorded, after every part, the pacing
+// included, has ended.
+#include "core/subtitle/en_subtitle_status.h"
+#include "core/subtitle/interpretation_mode.h"
+#include "core/subtitle/ja_subtitle_status.h"
+#include "core/subtitle/subtitle_sink.h"
+#include "core/subtitle/text_trans_queue.h"
+#include "core/subtitle/zh_subtitle_status.h"
+#include "core/worker/task_settings.h"
+
+#include <QString>
+#include <atomic>
+#include <boost/asio/io_context.hpp>
+#include <boost/asio/ip/tcp.hpp>
+#include <boost/asio/spawn.hpp>
+#include <boost/asio/ssl/stream.hpp>
+#include <boost/asio/steady_timer.hpp>
+#include <boost/beast/core/flat_buffer.hpp>
+#include <boost/beast/websocket/stream.hpp>
+#include <cstdint>
+#include <memory>
+#include <nlohmann/json_fwd.hpp>
+#include <string>
+#include <vector>
+
+namespace platform {
+class Audio_device;
+}
+
+class Interpretation_task : public std::enable_shared_from_this<Interpretation_task> {
+public:
+    using Ws_stream = boost::beast::websocket::stream<boost::asio::ssl::stream<boost::asio::ip::tcp::socket>>;
+
+    // Always owned through a shared_ptr (make_shared): its coroutines share it.
+    Interpretation_task(boost::asio::io_context& ioc, Task_settings settings, Task_events events);
+    Interpretation_task(const Interpretation_task&) = delete;
+    Interpretation_task& operator=(const Interpretation_task&) = delete;
+
+    // Any thread: spawns the stream coroutine, which connects and then starts the other parts.
+    // The task counts as running from here on.
+    void start(std::shared_ptr<platform::Audio_device> device);
+    // Any thread: true while any part runs (stream, reading, keep-alive, capture, pacing).
+    bool running() const;
+    // Any thread: every part ends at its next check; close_objects_in_task() makes that soon.
+    void request_stop() { stop_requested = true; }
+
+    // Worker thread: records the task's first error; later ones are only logged.
+    void set_exit_err(const std::string& msg);
+    // Worker thread: closes the task's sockets and cancels its waits.
+    void close_objects_in_task();
+    // Worker thread: records `msg` as the error (unless one came first) and stops the task.
+    void stop_with(const std::string& msg);
+    // After this the task reports nothing more: its owner is going away, and the coroutines that
+    // the event loop unwinds as it is destroyed must not call into it.
+    void abandon() { abandoned_ = true; }
+
+    // Worker thread: parts the stream starts once connected; tests also start them on their own.
+    void start_loopback_capture(std::shared_ptr<platform::Audio_device> device);
+    // Starts the pacing component of the task's mode.
+    void start_subtitle_pacing();
+    // Hands one parsed result message to the subtitle component of the task's mode; the
+    // continuous modes show it at once. Throws the JSON reader's errors.
+    void route_subtitle_result(const nlohmann::json& result);
+    bool pacing_running() const { return zh_subtitle_status.running() || text_trans_queue.running(); }
+
+    // Sets resample_ratio for a device rate; returns the unclamped 16000.0 / rate.
+    double cal_resample_ratio(unsigned rate);
+    // Mixes one packet to mono and appends the 16 kHz samples it completes to pending_samples.
+    void resample(const std::int16_t* data, unsigned frames, unsigned short channels, void* handle, bool silent);
+
+    // Audio buffers shared by capture and the stream (worker thread only).
+    std::vector<float> resample_in = std::vector<float>(1600);
+    int resample_in_pos = 0;
+    std::vector<float> resample_out = std::vector<float>(1600);
+    std::vector<std::int16_t> resample_out_i16 = std::vector<std::int16_t>(1600);
+    std::vector<std::int16_t> pending_samples;
+    std::vector<std::int16_t> sending_samples;
+    double resample_ratio = 1.0 / 3.0;
+
+private:
+    class Part_end;
+
+    // Marks `flag` and spawns `body` as one part of the task, holding the task while it runs.
+    template <typename Executor, typename Body>
+    void spawn_part(const Executor& ex, const char* name, std::atomic<bool>& flag, Body body);
+    void spawn_reading();
+    void spawn_keep_alive();
+    // The last action of every part: the first part to end tears the task down, the last one
+    // reports its end.
+    void clean();
+
+    void do_write(std::shared_ptr<platform::Audio_device> device, boost::asio::yield_context yield);
+    // The stream's set-up, under one deadline: resolution, connection, TLS and WebSocket
+    // handshakes. False when the task ends there (the reason is recorded).
+    bool connect_stream(Ws_stream& ws, boost::asio::yield_context yield);
+    // Starts the task's other parts and sends the audio until the task ends.
+    void send_audio(Ws_stream& ws, std::shared_ptr<platform::Audio_device> device, boost::asio::yield_context yield);
+    void do_read(boost::asio::yield_context yield);
+    void do_pong(boost::asio::yield_context yield);
+    void do_capture(std::shared_ptr<platform::Audio_device> device, boost::asio::yield_context yield);
+
+    // The pacing components show through show_subtitle; their coroutine's end counts as the end
+    // of a part, so the end report follows it.
+    Subtitle_sink pacing_sink();
+    void show_subtitle(const QString& text, const QString& trans);
+
+    boost::asio::io_context& ioc_;
+    const Task_settings settings_;
+    const Task_events events_;
+    // The task's mode; null for a name that is not in the table.
+    const Mode_row* const mode_;
+
+    std::shared_ptr<Ws_stream> ws_stream;
+    boost::beast::flat_buffer read_buffer;
+    En_subtitle_status en_subtitle_status;
+    Zh_subtitle_status zh_subtitle_status{ioc_, pacing_sink()};
+    Ja_subtitle_status ja_subtitle_status;
+    Text_trans_queue text_trans_queue{ioc_, pacing_sink()};
+
+    boost::asio::steady_timer capture_timer{ioc_};
+    boost::asio::steady_timer send_timer{ioc_};
+    boost::asio::ip::tcp::resolver resolver{ioc_};
+    boost::asio::steady_timer pong_timer{ioc_};
+
+    // Written by the worker thread, read by the GUI thread's is_task_running().
+    std::atomic<bool> stop_requested{false};
+    std::atomic<bool> capture_running{false};
+    std::atomic<bool> read_running{false};
+    std::atomic<bool> write_running{false};
+    std::atomic<bool> pong_running{false};
+
+    // Worker thread only.
+    QString exit_err;
+    bool objects_closed = false;
+    bool end_reported_ = false;
+    std::atomic<bool> abandoned_{false};
+};

@@ -1,0 +1,257 @@
+// The interpretation task's capture coroutine: polls the audio endpoint at half its period,
+// mixes every frame to mono, resamples to 16 kHz and appends the samples for the stream.
+#include "core/worker/interpretation_task.h"
+
+#include "core/errors/error_text.h"
+#include "platform/audio_device.h"
+
+#include <algorithm>
+#include <chrono>
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+#include <libresample.h>
+#include <limits>
+
+namespace net = boost::asio;
+
+namespace {
+
+constexpr const char* device_error = "录取系统音频出错, 请检查你的音频设备";
+constexpr int block_frames = 1600;
+// Above this many pending samples (2 s) the sender is far behind and new packets are dropped.
+constexpr std::size_t max_pending_samples = 32000;
+
+// The client always captures 16-bit integer PCM with the device's channels and rate; only a
+// float mix format can be asked for that way.
+bool coerce_to_int16(platform::Wave_format& f)
+{
+    using platform::Format_tag;
+    using platform::Sub_format;
+    switch (f.tag) {
+    case Format_tag::ieee_float:
+        f.tag = Format_tag::pcm;
+        f.raw_tag = 1;
+        break;
+    case Format_tag::extensible:
+        if (f.sub_format != Sub_format::ieee_float) {
+            std::printf("Error: %s\n", "Don't know how to coerce mix format to int-16");
+            return false;
+        }
+        f.valid_bits_per_sample = 16;
+        f.sub_format = Sub_format::pcm;
+        break;
+    default:
+        std::printf("Error: Don't know how to coerce WAVEFORMATEX with wFormatTag = 0x%08x to int-16\n",
+                    unsigned(f.raw_tag));
+        return false;
+    }
+    f.bits_per_sample = 16;
+    f.block_align = std::uint16_t(f.channels * 2);
+    f.avg_bytes_per_sec = std::uint32_t(f.block_align) * f.sample_rate;
+    return true;
+}
+
+// Stops the client on every way out once it has started.
+class Client_stop_on_exit {
+public:
+    explicit Client_stop_on_exit(platform::Audio_client& client) : client_(client) {}
+    ~Client_stop_on_exit()
+    {
+        const long hr = client_.stop();
+        if (hr != 0)
+            std::printf("Error: IAudioClient::Stop failed: hr = 0x%08lx\n", hr);
+    }
+    Client_stop_on_exit(const Client_stop_on_exit&) = delete;
+    Client_stop_on_exit& operator=(const Client_stop_on_exit&) = delete;
+
+private:
+    platform::Audio_client& client_;
+};
+
+struct Resampler_close {
+    void operator()(void* handle) const { resample_close(handle); }
+};
+using Resampler = std::unique_ptr<void, Resampler_close>;
+
+}  // namespace
+
+double Interpretation_task::cal_resample_ratio(unsigned rate)
+{
+    if (rate < 100) {
+        resample_ratio = 10.0;
+        return rate == 0 ? std::numeric_limits<double>::infinity() : 16000.0 / rate;
+    }
+    const double ratio = 16000.0 / rate;
+    resample_ratio = std::clamp(ratio, 0.1, 10.0);
+    return ratio;
+}
+
+void Interpretation_task::do_capture(std::shared_ptr<platform::Audio_device> device, net::yield_context yield)
+{
+    const auto fail = [this] { set_exit_err(device_error); };
+
+    std::unique_ptr<platform::Audio_client> client;
+    long hr = device->activate(client);
+    if (hr != 0) {
+        std::printf("Error: IMMDevice::Activate(IAudioClient) failed: hr_ = 0x%08lx\n", hr);
+        return fail();
+    }
+    if (stop_requested)
+        return;
+
+    std::int64_t period = 0;
+    hr = client->get_device_period(period);
+    if (hr != 0) {
+        std::printf("Error: IAudioClient::GetDevicePeriod failed: hr_ = 0x%08lx\n", hr);
+        return fail();
+    }
+    if (stop_requested)
+        return;
+
+    platform::Wave_format format;
+    hr = client->get_mix_format(format);
+    if (hr != 0) {
+        std::printf("Error: IAudioClient::GetMixFormat failed: hr_ = 0x%08x\n", unsigned(hr));
+        return fail();
+    }
+    if (!coerce_to_int16(format))
+        return fail();
+    if (stop_requested)
+        return;
+
+    hr = client->initialize(settings_.use_system_audio, format);
+    if (hr != 0) {
+        std::printf("Error: IAudioClient::Initialize failed: hr_ = 0x%08x\n", unsigned(hr));
+        return fail();
+    }
+    if (stop_requested)
+        return;
+
+    hr = client->start();
+    if (hr != 0) {
+        std::printf("Error: IAudioClient::Start failed: hr_ = 0x%08x\n", unsigned(hr));
+        return fail();
+    }
+    Client_stop_on_exit stop_client(*client);
+    if (stop_requested)
+        return;
+
+    resample_in_pos = 0;
+    cal_resample_ratio(format.sample_rate);
+    Resampler resampler(resample_open(1, resample_ratio, resample_ratio));
+    if (!resampler) {
+        std::printf("Error: resample_open failed for ratio %f\n", resample_ratio);
+        return fail();
+    }
+
+    // Half the device period; at least 1 ms, so a very short period neither spins the worker
+    // thread nor stops the silence windows from filling.
+    const int half_ms = std::max(1, int(period) / 20000);
+    unsigned total_frames = 0;
+    unsigned passes = 0;
+    long long waited_ms = 0;
+    bool audio_seen = false;
+
+    for (;; ++passes) {
+        std::uint32_t packet_frames = 0;
+        hr = client->get_next_packet_size(packet_frames);
+        if (hr != 0) {
+            std::printf("Error: IAudioCaptureClient::GetNextPacketSize failed on pass %u after %u frames: hr_ = 0x%08x\n",
+                        passes, total_frames, unsigned(hr));
+            return fail();
+        }
+        if (packet_frames != 0) {
+            // Drain everything the device holds.
+            while (packet_frames != 0) {
+                const std::int16_t* data = nullptr;
+                std::uint32_t frames = 0;
+                bool silent = false;
+                hr = client->get_buffer(data, frames, silent);
+                if (hr != 0) {
+                    std::printf("Error: IAudioCaptureClient::GetBuffer failed on pass %u after %u frames: hr_ = 0x%08x\n",
+                                passes, total_frames, unsigned(hr));
+                    return fail();
+                }
+                if (frames == 0) {
+                    std::printf("Error: IAudioCaptureClient::GetBuffer said to read 0 frames on pass %u after %u frames\n",
+                                passes, total_frames);
+                } else if (pending_samples.size() < max_pending_samples) {
+                    resample(data, frames, format.channels, resampler.get(), silent);
+                }
+                total_frames += frames;
+                hr = client->release_buffer(frames);
+                if (hr != 0) {
+                    std::printf("Error: IAudioCaptureClient::ReleaseBuffer failed on pass %u after %u frames: hr_ = 0x%08x\n",
+                                passes, total_frames, unsigned(hr));
+                    return fail();
+                }
+                hr = client->get_next_packet_size(packet_frames);
+                if (hr != 0) {
+                    std::printf("Error: IAudioCaptureClient::GetNextPacketSize failed on pass %u after %u frames: hr_ = 0x%08x\n",
+                                passes, total_frames, unsigned(hr));
+                    return fail();
+                }
+            }
+            audio_seen = true;
+        }
+
+        boost::system::error_code ec;
+        capture_timer.expires_after(std::chrono::milliseconds(half_ms));
+        capture_timer.async_wait(yield[ec]);
+        if (stop_requested)
+            return;
+        if (ec) {
+            set_exit_err("任务已终止, 请重新开始, 详细信息: async_wait3, " + error_detail(ec));
+            return;
+        }
+
+        // The setting is read at every pass, so a change applies to the running task.
+        waited_ms += half_ms;
+        const int minutes = settings_.no_audio_timeout_minutes ? settings_.no_audio_timeout_minutes->load() : 5;
+        if (waited_ms < static_cast<long long>(minutes) * settings_.capture_minute_ms)
+            continue;
+        if (audio_seen) {
+            waited_ms = 0;
+            audio_seen = false;
+            continue;
+        }
+        set_exit_err("超过" + std::to_string(minutes) +
+                     "分钟没有检测到麦克风(或系统)声音, 语音任务自动结束, 请重新开始, 可在设置调整最长静默时间");
+        return;
+    }
+}
+
+void Interpretation_task::resample(const std::int16_t* data, unsigned frames, unsigned short channels, void* handle,
+                                bool silent)
+{
+    for (unsigned i = 0; i < frames; ++i) {
+        float v = 0.0f;
+        if (!silent) {
+            float sum = 0.0f;
+            for (unsigned c = 0; c < channels; ++c)
+                sum += data[std::size_t(i) * channels + c];
+            const float mean = sum / channels;
+            v = mean < 0 ? float(mean / 32768.0) : float(mean / 32767.0);
+        }
+        resample_in[resample_in_pos++] = v;
+        if (resample_in_pos < block_frames)
+            continue;
+
+        int used = 0;
+        int n = resample_process(handle, resample_ratio, resample_in.data(), block_frames, 0, &used,
+                                 resample_out.data(), block_frames);
+        n = std::max(n, 0);
+        for (int k = 0; k < n; ++k) {
+            const double x = std::clamp(double(resample_out[k]), -0.9999, 0.9999);
+            resample_out_i16[k] = std::int16_t(std::lround(x >= 0 ? x * 32767.0 : x * 32768.0));
+        }
+        pending_samples.insert(pending_samples.end(), resample_out_i16.begin(), resample_out_i16.begin() + n);
+
+        resample_in_pos -= used;
+        if (resample_in_pos == block_frames)
+            resample_in_pos = 0;  // nothing consumed: the block is dropped
+        else if (resample_in_pos > 0)
+            std::memmove(resample_in.data(), resample_in.data() + used, sizeof(float) * resample_in_pos);
+    }
+}

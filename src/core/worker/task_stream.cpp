@@ -1,0 +1,260 @@
+// The interpretation task's network side: the stream coroutine that connects and sends the
+// audio, the reading coroutine that routes the results, and the keep-alive.
+#include "core/worker/interpretation_task.h"
+
+#include "core/errors/error_text.h"
+#include "core/errors/subtitle_app_err.h"
+#include "core/config/global_conf.h"
+#include "core/net/time_watcher.h"
+#include "core/net/tls_stream.h"
+#include "core/text/json_int.h"
+
+#include <algorithm>
+#include <boost/asio/connect.hpp>
+#include <boost/beast/core/buffers_to_string.hpp>
+#include <boost/beast/http/field.hpp>
+#include <boost/beast/ssl.hpp>
+#include <boost/beast/websocket/ssl.hpp>
+#include <chrono>
+#include <easylogging++.h>
+#include <nlohmann/json.hpp>
+#include <optional>
+#include <stdexcept>
+
+namespace net = boost::asio;
+namespace beast = boost::beast;
+namespace websocket = beast::websocket;
+
+namespace {
+
+// An audio message carries at least this many samples (about 100 ms at 16 kHz).
+constexpr std::size_t min_message_samples = 1590;
+constexpr auto send_interval = std::chrono::milliseconds(100);
+
+// The task's parameters travel as the WebSocket subprotocol list. It holds the user token, so
+// it is never logged.
+std::string subprotocol_list(const Mode_row* row, const Task_settings& s)
+{
+    // An unknown mode is passed on by name.
+    const std::string& mode = s.trans_type;
+    std::string list = "subprotocols";
+    list += ",lang#" + (row ? std::string(row->service_lang) : mode);
+    list += row && row->continuous ? ",if_interim_results#true" : ",if_interim_results#false";
+    list += ",trans_interval#6";
+    list += ",token#" + s.user_token;
+    list += s.vip ? ",vip#1" : ",vip#0";
+    list += ",app#" + global::app_name;
+    if (s.skip_trans)
+        list += ",skip-trans#true";
+    return list;
+}
+
+// The set-up's deadline. A day is beyond any sensible setting and keeps the conversion in range.
+std::chrono::steady_clock::duration connect_timeout()
+{
+    const double seconds = std::min(double(global::interpreter_connect_timeout), 86400.0);
+    return std::chrono::duration_cast<std::chrono::steady_clock::duration>(std::chrono::duration<double>(seconds));
+}
+
+}  // namespace
+
+void Interpretation_task::do_write(std::shared_ptr<platform::Audio_device> device, net::yield_context yield)
+{
+    const auto ws = ws_stream;
+    if (connect_stream(*ws, yield))
+        send_audio(*ws, device, yield);
+
+    // Say goodbye. After a teardown the socket is already closed and this fails at once.
+    boost::system::error_code ignored;
+    ws->close(websocket::close_code::normal, ignored);
+}
+
+bool Interpretation_task::connect_stream(Ws_stream& ws, net::yield_context yield)
+{
+    boost::system::error_code ec;
+
+    // One deadline for the whole set-up: a host that accepts and then stays silent must not keep
+    // the task connecting for ever. When it passes, the step that waits fails with a time-out,
+    // just as if the service had refused there.
+    Time_watcher deadline(ioc_, yield, connect_timeout(), [this, &ws] {
+        resolver.cancel();
+        boost::system::error_code ignored;
+        beast::get_lowest_layer(ws).close(ignored);
+    });
+    const auto detail = [&] { return error_detail(deadline.timed_out() ? net::error::timed_out : ec); };
+
+    // Look up the service. Nothing is open yet, so a stop or a failure here just ends.
+    const auto endpoints = resolver.async_resolve(global::interpreter_host, global::interpreter_port, yield[ec]);
+    if (stop_requested)
+        return false;
+    if (ec || deadline.timed_out()) {
+        set_exit_err("解析域名出错, 详细信息: " + detail() + ", 请检查你的网络");
+        return false;
+    }
+
+    // Connect to the first endpoint that answers.
+    net::async_connect(beast::get_lowest_layer(ws), endpoints, yield[ec]);
+    if (stop_requested)
+        return false;
+    if (ec || deadline.timed_out()) {
+        set_exit_err("网络连接出错, 详细信息: " + detail() + ", 请检查你的网络");
+        return false;
+    }
+
+    // TLS: the service must prove it is the configured host.
+    prepare_tls_stream(ws.next_layer(), global::interpreter_host, ec);
+    if (!ec)
+        ws.next_layer().async_handshake(net::ssl::stream_base::client, yield[ec]);
+    if (stop_requested)
+        return false;
+    if (ec || deadline.timed_out()) {
+        set_exit_err("网络连接出错, 详细信息: xf ssl handshake, " + detail());
+        return false;
+    }
+
+    // WebSocket handshake with the task's parameters. A refusal explains itself in the response
+    // body, which is what the user gets to see.
+    const std::string protocols = subprotocol_list(mode_, settings_);
+    const std::string audio_src = settings_.use_system_audio ? "system" : "microphone";
+    ws.set_option(websocket::stream_base::decorator([protocols, audio_src](websocket::request_type& req) {
+        req.set(beast::http::field::sec_websocket_protocol, protocols);
+        req.set("audio-src", audio_src);
+    }));
+    websocket::response_type response;
+    ws.async_handshake(response, global::interpreter_host, global::interpreter_target, yield[ec]);
+    if (stop_requested)
+        return false;
+    if (deadline.timed_out()) {
+        set_exit_err("与服务器握手出错, 详细信息: " + detail());
+        return false;
+    }
+    if (ec) {
+        set_exit_err("与服务器握手出错, 详细信息: " + response.body());
+        return false;
+    }
+    return true;
+}
+
+void Interpretation_task::send_audio(Ws_stream& ws, std::shared_ptr<platform::Audio_device> device,
+                                     net::yield_context yield)
+{
+    boost::system::error_code ec;
+
+    // Streaming: the results, the keep-alive, the audio and the subtitles. Each part counts as
+    // running from its spawn, so an early end of another part cannot report the task finished
+    // before it has even begun.
+    spawn_reading();
+    spawn_keep_alive();
+    start_loopback_capture(device);
+    start_subtitle_pacing();
+
+    // Every 100 ms, everything captured since the last message goes out as one binary message.
+    // The two vectors trade places, so the audio is never copied and neither vector reallocates
+    // in steady state.
+    for (;;) {
+        if (pending_samples.size() >= min_message_samples) {
+            std::swap(pending_samples, sending_samples);
+            pending_samples.clear();
+            // 16-bit little-endian PCM is the samples' own layout on the platforms we build for.
+            ws.async_write(net::buffer(sending_samples.data(), sending_samples.size() * sizeof(std::int16_t)),
+                           yield[ec]);
+            if (stop_requested)
+                return;
+            if (ec) {
+                set_exit_err("向服务器发送数据出错, 详细信息: " + error_detail(ec) + ", 请检查你的网络");
+                return;
+            }
+        }
+        send_timer.expires_after(send_interval);
+        send_timer.async_wait(yield[ec]);
+        if (stop_requested)
+            return;
+        if (ec) {
+            set_exit_err("等待音频流时出错, 详细信息: async_wait1, " + error_detail(ec));
+            return;
+        }
+    }
+}
+
+void Interpretation_task::do_read(net::yield_context yield)
+{
+    const auto ws = ws_stream;
+
+    for (;;) {
+        boost::system::error_code ec;
+        read_buffer.clear();
+        ws->async_read(read_buffer, yield[ec]);
+        if (stop_requested)
+            return;
+        if (ec) {
+            set_exit_err("网络连接已关闭, 可能是因为较长时间没有语音数据, 服务器关闭了连接, 也可能是网络不通, "
+                         "请重新开始, 详细信息: " +
+                         error_detail(ec));
+            return;
+        }
+
+        // A result that does not parse or has members of the wrong kind is skipped; the task
+        // goes on with the next one.
+        try {
+            const nlohmann::json result = nlohmann::json::parse(beast::buffers_to_string(read_buffer.data()));
+
+            const auto to_close = result.find("to_close");
+            if (to_close != result.end() && to_close->is_boolean() && to_close->get<bool>()) {
+                const auto msg = result.find("msg");
+                set_exit_err(msg != result.end() && msg->is_string()
+                                 ? msg->get<std::string>()
+                                 : make_app_error(app_errc::server_closed).message());
+                return;
+            }
+
+            const std::optional<int> rc = json_int_member(result, "rc");
+            if (!rc)
+                throw std::runtime_error("rc is missing or not an integer");
+            if (*rc != 0)
+                continue;
+
+            // Every finished sentence goes to the history, whatever the mode shows.
+            const auto target = result.find("target");
+            if (target != result.end() && target->is_array() && !target->empty() && target->front().is_object()) {
+                const nlohmann::json& first = target->front();
+                const auto is_final = first.find("is_final");
+                const auto text = first.find("text");
+                const auto trans = first.find("trans");
+                if (is_final != first.end() && is_final->is_boolean() && is_final->get<bool>() &&
+                    text != first.end() && text->is_string() && trans != first.end() && trans->is_string() &&
+                    events_.show_sub_in_history)
+                    events_.show_sub_in_history(QString::fromStdString(text->get<std::string>()),
+                                                QString::fromStdString(trans->get<std::string>()));
+            }
+
+            route_subtitle_result(result);
+        } catch (const std::exception& e) {
+            LOG(ERROR) << "读取语音识别结果出错, " << e.what();
+        }
+    }
+}
+
+void Interpretation_task::do_pong(net::yield_context yield)
+{
+    const auto ws = ws_stream;
+
+    for (;;) {
+        boost::system::error_code ec;
+        // An unsolicited pong keeps the connection alive through quiet stretches.
+        ws->async_pong({}, yield[ec]);
+        if (stop_requested)
+            return;
+        if (ec) {
+            set_exit_err("与服务器通信出错, 详细信息: async_pong, " + error_detail(ec));
+            return;
+        }
+        pong_timer.expires_after(std::chrono::milliseconds(settings_.pong_interval_ms));
+        pong_timer.async_wait(yield[ec]);
+        if (stop_requested)
+            return;
+        if (ec) {
+            set_exit_err("任务已终止, 详细信息: async_wait2, " + error_detail(ec));
+            return;
+        }
+    }
+}

@@ -1,8 +1,0 @@
-#include "errors/fail.h"
-
-#include <iostream>
-
-void fail(boost::system::error_code ec, const char* what)
-{
-    std::cerr << what << ": " << ec.message() << "\n";
-}

@@ -1,0 +1,308 @@
+// The hub: construction, navigation, the login prompt and the window-level events.
+#include "gui/hub/aggregate_form.h"
+
+#include "core/worker/audio_worker.h"
+#include "gui/hub/text_trans_page.h"
+#include "gui/hub/web_link.h"
+#include "gui/selection/floating_window.h"
+#include "core/selection/select_hook.h"
+#include "gui/selection/selection_translate_button.h"
+#include "gui/selection/selection_translate_window.h"
+#include "ui_aggregate_form.h"
+#include "gui/strip/window1.h"
+
+#include <QButtonGroup>
+#include <QCloseEvent>
+#include <QDir>
+#include <QPalette>
+#include <QSignalBlocker>
+
+// The hub's icons live in their own resource file of the static UI library.
+static void init_hub_resources()
+{
+    Q_INIT_RESOURCE(hub);
+}
+
+namespace {
+
+const char* const invalid_user_text =
+    "当前用户信息无效, 请点击\"切换账号\"重新登录,\n\t\t注: 目前文本翻译和图片翻译免费.";
+const char* const login_first_text = "登录后才能使用此功能,\n注: 目前文本翻译和图片翻译免费.";
+
+// The current page's button is the disabled one, shown green (its icon's disabled image is the
+// green variant, and so is its disabled text).
+void style_navigation_button(QPushButton* button)
+{
+    QPalette palette = button->palette();
+    palette.setColor(QPalette::Disabled, QPalette::ButtonText, QColor(0, 185, 119));
+    palette.setColor(QPalette::Active, QPalette::ButtonText, Qt::black);
+    palette.setColor(QPalette::Inactive, QPalette::ButtonText, Qt::black);
+    button->setPalette(palette);
+}
+
+QIcon two_state_icon(const char* normal, const char* disabled)
+{
+    QIcon icon;
+    icon.addFile(normal, QSize(), QIcon::Normal);
+    icon.addFile(disabled, QSize(), QIcon::Disabled);
+    return icon;
+}
+
+}  // namespace
+
+Aggregate_form::Aggregate_form(Audio_worker_thr* worker, MainWindow* subtitle_window, const QString& data_dir)
+    : QMainWindow(nullptr), ui(new Ui::Aggregate_form), worker_(worker), subtitle_window_(subtitle_window),
+      data_dir_(data_dir)
+{
+    init_hub_resources();
+    ui->setupUi(this);
+    setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowMinimizeButtonHint |
+                   Qt::WindowMaximizeButtonHint | Qt::WindowCloseButtonHint);
+    adjust_font_size();
+    resize(width(), 630);
+    ui->widget_lang_mode_->setMaximumHeight(150);
+    ui->page_btn_layout_->setAlignment(ui->btn_show_login_, Qt::AlignHCenter);
+    // The designer's sample values are not a user's.
+    ui->user_name_->clear();
+    ui->left_audio_quota_->clear();
+    // The dictionary's title row appears with a dictionary result.
+    text_trans_page_ = new Text_trans_page(worker_,
+                                           {ui->input_text_to_trans_, ui->btn_clear_input_text_to_trans_,
+                                            ui->btn_trans_input_text_, ui->combo_transtype_, ui->widget_dict_title_,
+                                            ui->label_dict_entry_, ui->label_soundmark_, ui->label_display_trans_},
+                                           this);
+
+    init_settings_page();
+
+    logged_in_icon_ = two_state_icon(":/icon/version3/user_head_green.png", ":/icon/version3/user_head_green.png");
+    logged_out_icon_ = two_state_icon(":/icon/version3/user_head_gray.png", ":/icon/version3/user_head_green.png");
+    init_navigation();
+    init_floating_window();
+    init_instruction_page();
+    init_links();
+    init_for_selection();
+    init_for_screenshot();
+    init_for_sub_history();
+    init_signals_for_strip();
+
+    emit ui->btn_show_login_->clicked();
+}
+
+Aggregate_form::~Aggregate_form()
+{
+    // Nothing would receive what the hook notices any more.
+    if (Select_hook* hook = Select_hook::instance())
+        hook->uninstall();
+    delete selection_window_;
+    delete selection_button_;
+    delete floating_window_;
+    delete ui;
+}
+
+void Aggregate_form::adjust_font_size()
+{
+    ui->btn_toggle_tc_->setText("开始同传");
+    // The captions are stored with three leading blanks; one stays between icon and text.
+    for (QPushButton* b : {ui->btn_page_tongchuan_, ui->btn_screenshot_page_, ui->btn_page_text_trans_,
+                           ui->btn_setting_, ui->btn_instruction_, ui->btn_show_floating_win_})
+        b->setText(b->text().mid(2));
+}
+
+void Aggregate_form::init_navigation()
+{
+    for (QPushButton* b : {ui->btn_show_login_, ui->btn_page_tongchuan_, ui->btn_screenshot_page_,
+                           ui->btn_page_text_trans_, ui->btn_setting_, ui->btn_instruction_,
+                           ui->btn_show_floating_win_})
+        style_navigation_button(b);
+
+    connect(ui->btn_show_login_, &QPushButton::clicked, this, &Aggregate_form::btn_show_login_clicked);
+    connect(ui->btn_page_tongchuan_, &QPushButton::clicked, this, &Aggregate_form::btn_page_tongchuan_clicked);
+    connect(ui->btn_screenshot_page_, &QPushButton::clicked, this, &Aggregate_form::btn_screenshot_page_clicked);
+    connect(ui->btn_page_text_trans_, &QPushButton::clicked, this, &Aggregate_form::btn_page_text_trans_clicked);
+    connect(ui->btn_setting_, &QPushButton::clicked, this, &Aggregate_form::btn_setting_clicked);
+    connect(ui->btn_instruction_, &QPushButton::clicked, this, &Aggregate_form::btn_instruction_clicked);
+    connect(ui->btn_show_floating_win_, &QPushButton::clicked, this, &Aggregate_form::toggle_floating_window);
+    connect(worker_, &Audio_worker_thr::need_to_login, this, &Aggregate_form::need_to_login);
+}
+
+void Aggregate_form::init_instruction_page()
+{
+    // The help names the folder this run really uses, the home folder written as "~".
+    QString dir = QDir::toNativeSeparators(data_dir_);
+    const QString home = QDir::homePath();
+    if (!home.isEmpty() && (dir == home || dir.startsWith(home + "/")))
+        dir = "~" + dir.mid(home.size());
+    const QString where = data_dir_.isEmpty() ? QString("(本次运行没有数据目录, 不保存)") : dir.toHtmlEscaped();
+    ui->label_instruction_->setText(ui->label_instruction_->text().replace("{data_dir}", where));
+}
+
+// Connected after the hub's own handlers, so that the strip hears a change once the hub has
+// dealt with it.
+void Aggregate_form::init_signals_for_strip()
+{
+    connect(ui->btn_get_auth_code_, &QPushButton::clicked, this, &Aggregate_form::send_auth_code_clicked);
+    connect(ui->btn_login_, &QPushButton::clicked, this, &Aggregate_form::login_clicked);
+    connect(ui->logout_link_, &QLabel::linkActivated, this, &Aggregate_form::logout_clicked);
+    connect(ui->btn_weixin_, &QPushButton::clicked, this, &Aggregate_form::weixin_login_clicked);
+    connect(ui->btn_qq_, &QPushButton::clicked, this, &Aggregate_form::qq_login_clicked);
+    connect(lang_group_, &QButtonGroup::idToggled, this, &Aggregate_form::lang_toggled);
+    connect(show_type_group_, &QButtonGroup::idToggled, this, &Aggregate_form::show_type_toggled);
+    connect(ui->en_zh_continuous_, &QRadioButton::toggled, this, &Aggregate_form::continuous_mode_toggled);
+    connect(ui->jp_zh_continuous_, &QRadioButton::toggled, this, &Aggregate_form::continuous_mode_toggled);
+    connect(ui->font_size_slider_, &QSlider::valueChanged, this, &Aggregate_form::font_size_changed);
+    connect(ui->combo_box_no_audio_timeout_, QOverload<int>::of(&QComboBox::currentIndexChanged), this,
+            &Aggregate_form::no_audio_timeout_changed);
+    connect(ui->radio_light_background_, &QRadioButton::toggled, this, &Aggregate_form::brightness_toggled);
+    connect(ui->background_opacity_slider_, &QSlider::valueChanged, this,
+            &Aggregate_form::background_opacity_changed);
+    connect(ui->btn_toggle_tc_, &QPushButton::clicked, this, &Aggregate_form::toggle_task_clicked);
+}
+
+void Aggregate_form::init_links()
+{
+    for (QLabel* label : {ui->label_recharge_, ui->label_instruction_, ui->label_20})
+        route_links_through_web_check(label);
+    // "#logout" is the strip's to handle.
+    ui->logout_link_->setOpenExternalLinks(false);
+    ui->logout_link_->setTextInteractionFlags(Qt::LinksAccessibleByMouse | Qt::LinksAccessibleByKeyboard);
+}
+
+void Aggregate_form::show()
+{
+    QMainWindow::show();
+    if (ui->stackedWidget->currentIndex() == page_user_info)
+        emit fetch_quota();
+}
+
+void Aggregate_form::mark_current_button(QPushButton* own_button)
+{
+    for (QPushButton* b : {ui->btn_show_login_, ui->btn_page_tongchuan_, ui->btn_screenshot_page_,
+                           ui->btn_page_text_trans_, ui->btn_setting_, ui->btn_instruction_})
+        b->setEnabled(b != own_button);
+}
+
+void Aggregate_form::select_page(QPushButton* own_button, int index)
+{
+    mark_current_button(own_button);
+    ui->stackedWidget->setCurrentIndex(index);
+}
+
+void Aggregate_form::show_account_page(Page page)
+{
+    select_page(ui->btn_show_login_, page);
+}
+
+void Aggregate_form::btn_show_login_clicked()
+{
+    if (logged_in_) {
+        select_page(ui->btn_show_login_, page_user_info);
+        ui->user_info_page_msg_->clear();
+        emit fetch_quota();
+    } else {
+        select_page(ui->btn_show_login_, page_login);
+        ui->msg_->clear();
+    }
+    detect_tc_status(0);
+}
+
+void Aggregate_form::btn_page_tongchuan_clicked()
+{
+    select_page(ui->btn_page_tongchuan_, page_tongchuan);
+    declare_tc_status();
+}
+
+void Aggregate_form::btn_screenshot_page_clicked()
+{
+    select_page(ui->btn_screenshot_page_, page_screen_capture);
+    detect_tc_status(0);
+}
+
+void Aggregate_form::btn_page_text_trans_clicked()
+{
+    select_page(ui->btn_page_text_trans_, page_text_trans);
+    detect_tc_status(0);
+}
+
+void Aggregate_form::btn_setting_clicked()
+{
+    select_page(ui->btn_setting_, page_setting);
+    detect_tc_status(0);
+}
+
+void Aggregate_form::btn_instruction_clicked()
+{
+    select_page(ui->btn_instruction_, page_instruction);
+    detect_tc_status(0);
+}
+
+void Aggregate_form::need_to_login()
+{
+    mark_current_button(ui->btn_show_login_);
+    if (logged_in_) {
+        ui->user_info_page_msg_->setText(invalid_user_text);
+        ui->stackedWidget->setCurrentIndex(page_user_info);
+        emit fetch_quota();
+    } else {
+        ui->msg_->setText(login_first_text);
+        ui->stackedWidget->setCurrentIndex(page_login);
+    }
+    // The quota was just asked for; the plain show does not ask again.
+    QMainWindow::show();
+    raise();
+    activateWindow();
+    setWindowState(windowState() & ~Qt::WindowMinimized);
+}
+
+void Aggregate_form::switched_trans_lang(int id)
+{
+    QAbstractButton* radio = lang_group_->button(id);
+    if (radio && lang_group_->checkedId() != id)
+        radio->setChecked(true);
+}
+
+void Aggregate_form::sound_src_activated(int index)
+{
+    ui->sound_src_->setCurrentIndex(index);
+}
+
+void Aggregate_form::lang_combo_current_index_changed(int index)
+{
+    // Only a real change, so the strip's combo and this one do not echo each other.
+    if (ui->lang_combo_->currentIndex() != index)
+        ui->lang_combo_->setCurrentIndex(index);
+}
+
+void Aggregate_form::set_toggle_subtitle_frame_checkbox_without_slot(bool checked)
+{
+    const QSignalBlocker blocker(ui->toggle_subtitle_frame_);
+    ui->toggle_subtitle_frame_->setChecked(checked);
+}
+
+void Aggregate_form::toggle_subtitle_frame(int state)
+{
+    if (state == Qt::Checked) {
+        subtitle_window_->setWindowState(subtitle_window_->windowState() &
+                                         ~(Qt::WindowMinimized | Qt::WindowMaximized));
+        subtitle_window_->show();
+        subtitle_window_->activateWindow();
+    } else {
+        subtitle_window_->hide();
+    }
+}
+
+void Aggregate_form::showEvent(QShowEvent* event)
+{
+    QMainWindow::showEvent(event);
+    declare_tc_status();
+}
+
+void Aggregate_form::closeEvent(QCloseEvent* event)
+{
+    // Some window of the program stays on screen.
+    if (!subtitle_window_->isVisible()) {
+        show_floating_window();
+        detect_tc_status(1);
+    }
+    text_trans_page_->stop_dict_reading_in_this_win();
+    QMainWindow::closeEvent(event);
+}

@@ -1,0 +1,248 @@
+#pragma once
+// The hub: the application's main window, with a navigation column on the left and a stack of
+// pages on the right (login, user, interpretation settings, help, screenshot translation, text
+// translation, interpretation with its history). The subtitle strip creates it and owns the
+// worker; it hears the hub's account and settings controls through the signals below and changes
+// what the hub shows through named operations, never through the hub's widgets. The hub keeps the
+// navigation, the settings page's own logic, the settings of its groups, the logged-in state, the
+// history and the watch that stops an interpretation nobody can see.
+#include "core/history/sub_history_pager.h"
+#include "core/history/sub_history_saver.h"
+#include "core/history/subtitle_history.h"
+
+#include <QIcon>
+#include <QMainWindow>
+#include <QString>
+#include <array>
+#include <optional>
+
+class Audio_worker_thr;
+class Capture_flow;
+class Floating_window;
+class MainWindow;
+class QAbstractButton;
+class QButtonGroup;
+class QPushButton;
+class QScrollBar;
+class QSettings;
+class QTimer;
+class Hub_test_access;
+class Screenshot_page;
+class Selection_translate_button;
+class Selection_translate_window;
+class Text_trans_page;
+
+namespace Ui {
+class Aggregate_form;
+}
+
+class Aggregate_form : public QMainWindow {
+    Q_OBJECT
+public:
+    // Stack indexes of the pages.
+    enum Page { page_login = 0, page_user_info, page_setting, page_instruction, page_screen_capture,
+                page_text_trans, page_tongchuan };
+
+    // A parent-less top-level window living as long as `subtitle_window`. `data_dir` is the
+    // per-user data folder holding the history file; empty for none.
+    Aggregate_form(Audio_worker_thr* worker, MainWindow* subtitle_window, const QString& data_dir);
+    ~Aggregate_form() override;
+
+    // Shows the window; on the user page the quota is asked for again.
+    void show();
+    // The login or the user page, with the account button marked as the current one.
+    void show_account_page(Page page);
+
+    // Login and user pages.
+    bool is_logged_in() const { return logged_in_; }
+    QString user_name() const;
+    QString login_phone() const;
+    QString login_auth_code() const;
+    // Shows `err` on the login page if that page is on screen; false when it is not, and the
+    // caller says it elsewhere.
+    bool show_login_error(const QString& err);
+    // The login button waits for the answer; the page's message is cleared.
+    void begin_login();
+    // The code button is locked for `seconds` and shows what is left; the page's message is
+    // cleared. The caller's timer counts down through show_code_countdown.
+    void start_code_countdown(int seconds);
+    void show_code_countdown(int seconds_left);
+    void end_code_countdown();
+    // Logged in as `user_name`: the user page with the name, the green account icon, the login
+    // page ready for the next time.
+    void show_logged_in(const QString& user_name);
+    // Logged out: name, quota and code emptied, the grey account icon, the login button free.
+    // The page stays; the caller picks it with show_account_page.
+    void show_logged_out();
+    void show_quota(const QString& quota_msg);
+
+    // Settings the strip follows.
+    int subtitle_font_size() const;
+    int background_opacity() const;
+    bool is_light_background() const;
+    // ids 1 both lines, 2 source only, 3 translation only.
+    int show_type() const;
+    // Whether the continuous mode is chosen for a language (ids of the language selectors); none
+    // for a language without the choice.
+    std::optional<bool> continuous_mode(int lang_id) const;
+    // Minutes of entry `index` of the silence combo.
+    int no_audio_timeout_minutes(int index) const;
+
+    // The interpretation page's start button and selectors while a task runs or not.
+    void show_task_running(bool running);
+
+    void read_settings(QSettings& settings);
+    void write_settings(QSettings& settings);
+
+    // Interpretation watch: a task nobody can see keeps costing the user's minutes.
+    void detect_tc_status(int kind);
+    void declare_tc_status();
+    void set_tc_watch_interval(int ms);
+    bool is_tc_watch_running() const;
+
+    void set_toggle_subtitle_frame_checkbox_without_slot(bool checked);
+    // Hook of the screen capture, which waits for the strip to be hidden before grabbing.
+    void on_subtitle_window_hidden();
+    // A capture's windows are being hidden; the grab has not happened yet.
+    bool is_screen_capture_pending() const;
+
+    // Subtitle history on the interpretation page.
+    void render_sub_history();
+    void show_latest_subtitles();
+    bool should_auto_scroll_subtitle_bar() const;
+    const Date_to_subtitle_info_queue& sub_history() const { return sub_history_; }
+
+    bool is_floating_window_visible() const;
+
+    // The text page (translation, dictionary, pronunciation); the selection feature sends its
+    // texts through it.
+    Text_trans_page* text_trans_page() const { return text_trans_page_; }
+
+signals:
+    void fetch_quota();
+    // The account and settings controls, for the strip.
+    void send_auth_code_clicked();
+    void login_clicked();
+    void logout_clicked();
+    void weixin_login_clicked();
+    void qq_login_clicked();
+    void lang_toggled(int id, bool checked);
+    void show_type_toggled(int id, bool checked);
+    void continuous_mode_toggled(bool continuous_checked);
+    void font_size_changed(int value);
+    void no_audio_timeout_changed(int index);
+    void brightness_toggled(bool light_checked);
+    void background_opacity_changed(int value);
+    void toggle_task_clicked();
+
+public slots:
+    void need_to_login();
+    // Screenshot translation from the page's button or the launcher: the hub and the strip hide,
+    // the overlay grabs the screen, the confirmed region is translated on the page.
+    void start_screen_capture();
+    // Mirrors of the strip's selectors.
+    void switched_trans_lang(int id);
+    void sound_src_activated(int index);
+    void lang_combo_current_index_changed(int index);
+    void show_floating_window();
+    void close_floating_window();
+
+private slots:
+    void btn_show_login_clicked();
+    void btn_page_tongchuan_clicked();
+    void btn_screenshot_page_clicked();
+    void btn_page_text_trans_clicked();
+    void btn_setting_clicked();
+    void btn_instruction_clicked();
+    void toggle_floating_window();
+    // The floating launcher's logo and its menu's subtitle entry.
+    void floating_window_btn_xy_clicked();
+    void show_subtitle_win();
+    void reset_setting();
+    void subtitle_font_size_changed(int value);
+    void lang_button_toggled(int id, bool checked);
+    void toggle_subtitle_frame(int state);
+    void stop_tc();
+    void show_sub_in_history(const QString& text, const QString& trans);
+    void pre_sub_page();
+    void next_sub_page();
+    void subtitle_scroll_range_changed(int min, int max);
+    void subtitle_scroll_value_changed(int value);
+    void save_sub_history();
+    void find_in_sub_history(const QString& text);
+    void export_sub_history();
+    // Selection translation.
+    void toggle_sel_trans(int state);
+    void toggle_sel_trans2();
+    void toggle_sel_trans3(int state);
+    void when_text_selected(const QString& selection, const QPoint& point);
+    void when_mouse_up(const QPoint& point);
+    void start_selection_translate();
+    void activate_text_trans_page();
+    void small_view_link_activated(const QString& link);
+    void show_selection_translate_result(bool ok, const QString& err, const QString& translation);
+    void read_in_selection_translate_window();
+    void stop_dict_reading_in_selection_translate_window();
+
+protected:
+    void showEvent(QShowEvent* event) override;
+    void hideEvent(QHideEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
+
+private:
+    // The hub's own tests drive its widgets by name.
+    friend class Hub_test_access;
+
+    void adjust_font_size();
+    void init_signals_for_strip();
+    void init_navigation();
+    void init_settings_page();
+    void init_instruction_page();
+    void init_links();
+    void init_for_sub_history();
+    void init_for_screenshot();
+    void show_screenshot_page();
+    void init_floating_window();
+    void init_for_selection();
+    void hide_selection_translate_button();
+    void mark_current_button(QPushButton* own_button);
+    void select_page(QPushButton* own_button, int index);
+    bool is_tongchuan_page_seen() const;
+    QScrollBar* sub_bar() const;
+
+    Ui::Aggregate_form* ui;
+    QButtonGroup* lang_group_ = nullptr;        // ids 0 中英, 1 英中, 2 中日, 3 日中
+    QButtonGroup* show_type_group_ = nullptr;   // ids 1 both lines, 2 source only, 3 translation only
+    QButtonGroup* brightness_group_ = nullptr;  // 暗 and 亮
+    QButtonGroup* zh_en_mode_group_ = nullptr;
+    QButtonGroup* en_zh_mode_group_ = nullptr;
+    QButtonGroup* zh_jp_mode_group_ = nullptr;
+    QButtonGroup* jp_zh_mode_group_ = nullptr;
+    // For btn_show_login_: green while a user is logged in, grey otherwise.
+    QIcon logged_in_icon_;
+    QIcon logged_out_icon_;
+    bool logged_in_ = false;
+
+    Audio_worker_thr* worker_;
+    MainWindow* subtitle_window_;
+    Screenshot_page* screenshot_page_ = nullptr;
+    Capture_flow* capture_flow_ = nullptr;
+    QString data_dir_;
+    // Parent-less windows of their own, owned here.
+    Floating_window* floating_window_ = nullptr;
+    Selection_translate_button* selection_button_ = nullptr;
+    Selection_translate_window* selection_window_ = nullptr;
+    QTimer* selection_button_timer_ = nullptr;  // hides the button when it is not clicked
+    QString selection_text_;
+    Text_trans_page* text_trans_page_ = nullptr;
+    QTimer* tc_watch_timer_ = nullptr;
+    // Slot language id × 2 + k holds the mode buttons the language selector shows; empty slots
+    // are null.
+    std::array<QAbstractButton*, 8> mode_button_slots_{};
+
+    Date_to_subtitle_info_queue sub_history_;
+    Sub_history_pager sub_pager_{sub_history_};
+    Sub_history_saver sub_saver_{sub_history_, data_dir_};
+    // While not empty, the history view shows the sentences containing it instead of a page.
+    QString sub_history_filter_;
+};

@@ -1,0 +1,205 @@
+// The hub's interpretation settings page: its button groups, the language's mode buttons, reset,
+// the font-size label and the persisted "setting_form" and "text_trans" groups.
+#include "gui/hub/aggregate_form.h"
+
+#include "core/config/settings_values.h"
+#include "core/selection/select_hook.h"
+#include "ui_aggregate_form.h"
+#include "gui/strip/window1.h"
+
+#include <QButtonGroup>
+#include <QSettings>
+#include <QSignalBlocker>
+#include <algorithm>
+#include <cmath>
+
+namespace {
+
+QButtonGroup* exclusive_group(QObject* parent, std::initializer_list<QAbstractButton*> buttons)
+{
+    auto* group = new QButtonGroup(parent);
+    group->setExclusive(true);
+    for (QAbstractButton* b : buttons)
+        group->addButton(b);
+    return group;
+}
+
+// Restores a language's mode pair. Checking the partner is the only way to clear a button of an
+// exclusive group. A restored value is not a user's choice, so the strip is not told (it would
+// replace its greeting with a mode notice at every start).
+void restore_mode(QAbstractButton* continuous, QAbstractButton* noncontinuous, bool continuous_checked)
+{
+    const QSignalBlocker b1(continuous);
+    const QSignalBlocker b2(noncontinuous);
+    (continuous_checked ? continuous : noncontinuous)->setChecked(true);
+}
+
+}  // namespace
+
+void Aggregate_form::init_settings_page()
+{
+    lang_group_ = new QButtonGroup(this);
+    lang_group_->addButton(ui->radio_zh2en_, 0);
+    lang_group_->addButton(ui->radio_en2zh_, 1);
+    lang_group_->addButton(ui->radio_zh2ja_, 2);
+    lang_group_->addButton(ui->radio_ja2zh_, 3);
+    connect(lang_group_, &QButtonGroup::idToggled, this, &Aggregate_form::lang_button_toggled);
+
+    // 日中 offers both modes, like 英中: its non-continuous button has the slot after its
+    // continuous one, so only the chosen language's buttons are on screen.
+    mode_button_slots_ = {nullptr,
+                          ui->zh_en_noncontinuous_,
+                          ui->en_zh_continuous_,
+                          ui->en_zh_noncontinuous_,
+                          nullptr,
+                          ui->zh_jp_noncontinuous_,
+                          ui->jp_zh_continuous_,
+                          ui->jp_zh_noncontinuous_};
+
+    zh_en_mode_group_ = exclusive_group(this, {ui->zh_en_continuous_, ui->zh_en_noncontinuous_});
+    en_zh_mode_group_ = exclusive_group(this, {ui->en_zh_continuous_, ui->en_zh_noncontinuous_});
+    zh_jp_mode_group_ = exclusive_group(this, {ui->zh_jp_continuous_, ui->zh_jp_noncontinuous_});
+    jp_zh_mode_group_ = exclusive_group(this, {ui->jp_zh_continuous_, ui->jp_zh_noncontinuous_});
+    ui->zh_en_noncontinuous_->setChecked(true);
+    ui->en_zh_noncontinuous_->setChecked(true);
+    ui->zh_jp_noncontinuous_->setChecked(true);
+    ui->jp_zh_continuous_->setChecked(true);
+    // Chinese speech has no continuous mode.
+    ui->zh_en_continuous_->hide();
+    ui->zh_jp_continuous_->hide();
+    lang_button_toggled(1, true);
+
+    show_type_group_ = new QButtonGroup(this);
+    show_type_group_->addButton(ui->radio_show_text_trans_, 1);
+    show_type_group_->addButton(ui->radio_show_text_, 2);
+    show_type_group_->addButton(ui->radio_show_trans_, 3);
+    brightness_group_ = exclusive_group(this, {ui->radio_dark_background_, ui->radio_light_background_});
+    ui->radio_light_background_->setChecked(true);
+    ui->background_opacity_slider_->setValue(50);
+
+    connect(ui->btn_reset_, &QPushButton::clicked, this, &Aggregate_form::reset_setting);
+    connect(ui->font_size_slider_, &QSlider::valueChanged, this, &Aggregate_form::subtitle_font_size_changed);
+    subtitle_font_size_changed(ui->font_size_slider_->value());
+}
+
+void Aggregate_form::lang_button_toggled(int id, bool checked)
+{
+    if (!checked || id < 0 || id > 3)
+        return;
+    for (int i = 0; i < static_cast<int>(mode_button_slots_.size()); ++i)
+        if (mode_button_slots_[i])
+            mode_button_slots_[i]->setVisible(i == 2 * id || i == 2 * id + 1);
+}
+
+void Aggregate_form::subtitle_font_size_changed(int value)
+{
+    QLabel* label = ui->label_font_size_;
+    label->setText(QString::number(value));
+    const QSlider* slider = ui->font_size_slider_;
+    const int min = slider->minimum();
+    const int max = slider->maximum();
+    if (max == min)
+        return;
+    const int w = ui->widget_font_size_->width();
+    const int x = static_cast<int>(std::lround(static_cast<float>(w) / static_cast<float>(max - min) *
+                                               static_cast<float>(value - min)));
+    label->move(std::min(x, w - label->width()), 0);
+}
+
+void Aggregate_form::reset_setting()
+{
+    ui->radio_en2zh_->setChecked(true);
+    ui->background_opacity_slider_->setValue(50);
+    ui->radio_light_background_->setChecked(true);
+    ui->radio_show_text_trans_->setChecked(true);
+    ui->en_zh_noncontinuous_->setChecked(true);
+    ui->jp_zh_noncontinuous_->setChecked(true);
+    ui->font_size_slider_->setValue(25);
+    ui->combo_box_no_audio_timeout_->setCurrentIndex(1);
+}
+
+void Aggregate_form::read_settings(QSettings& settings)
+{
+    settings.beginGroup("setting_form");
+    const bool light = settings_bool(settings, "light_background", true);
+    (light ? ui->radio_light_background_ : ui->radio_dark_background_)->setChecked(true);
+    ui->background_opacity_slider_->setValue(settings_int(settings, "background_opacity", 50, 0, 100));
+    show_type_group_->button(settings_int(settings, "show_type_id", 1, 1, 3))->setChecked(true);
+    restore_mode(ui->en_zh_continuous_, ui->en_zh_noncontinuous_, settings_bool(settings, "en_zh_continuous", false));
+    restore_mode(ui->jp_zh_continuous_, ui->jp_zh_noncontinuous_, settings_bool(settings, "jp_zh_continuous", false));
+    lang_group_->button(settings_int(settings, "lang_id", 1, 0, 3))->setChecked(true);
+    ui->font_size_slider_->setValue(settings_int(settings, "sub_font_size", 25, ui->font_size_slider_->minimum(),
+                                                 ui->font_size_slider_->maximum()));
+    ui->combo_box_no_audio_timeout_->setCurrentIndex(
+        settings_int(settings, "no_audio_timeout_index", 1, 0, ui->combo_box_no_audio_timeout_->count() - 1));
+    // The two sound-source selectors mirror each other only on a user's choice; a restored one
+    // is set in both.
+    const int sound_src = settings_int(settings, "sound_src_index", 0, 0, ui->sound_src_->count() - 1);
+    ui->sound_src_->setCurrentIndex(sound_src);
+    subtitle_window_->sound_src_activated(sound_src);
+    settings.endGroup();
+
+    // Checking the box installs the selection hook.
+    settings.beginGroup("text_trans");
+    ui->toggle_sel_trans_->setChecked(settings_bool(settings, "install_select_hook", false));
+    settings.endGroup();
+
+    sub_history_.load_from_jstr_file(data_dir_);
+    render_sub_history();
+}
+
+void Aggregate_form::write_settings(QSettings& settings)
+{
+    settings.beginGroup("setting_form");
+    settings.setValue("light_background", ui->radio_light_background_->isChecked());
+    settings.setValue("background_opacity", ui->background_opacity_slider_->value());
+    settings.setValue("show_type_id", show_type_group_->checkedId());
+    settings.setValue("en_zh_continuous", ui->en_zh_continuous_->isChecked());
+    settings.setValue("jp_zh_continuous", ui->jp_zh_continuous_->isChecked());
+    settings.setValue("lang_id", lang_group_->checkedId());
+    settings.setValue("sub_font_size", ui->font_size_slider_->value());
+    settings.setValue("no_audio_timeout_index", ui->combo_box_no_audio_timeout_->currentIndex());
+    settings.setValue("sound_src_index", ui->sound_src_->currentIndex());
+    settings.endGroup();
+
+    settings.beginGroup("text_trans");
+    const Select_hook* hook = Select_hook::instance();
+    settings.setValue("install_select_hook", hook && hook->is_installed());
+    settings.endGroup();
+
+    save_sub_history();
+}
+
+int Aggregate_form::subtitle_font_size() const
+{
+    return ui->font_size_slider_->value();
+}
+
+int Aggregate_form::background_opacity() const
+{
+    return ui->background_opacity_slider_->value();
+}
+
+bool Aggregate_form::is_light_background() const
+{
+    return ui->radio_light_background_->isChecked();
+}
+
+int Aggregate_form::show_type() const
+{
+    return show_type_group_->checkedId();
+}
+
+std::optional<bool> Aggregate_form::continuous_mode(int lang_id) const
+{
+    switch (lang_id) {
+    case 1: return ui->en_zh_continuous_->isChecked();
+    case 3: return ui->jp_zh_continuous_->isChecked();
+    default: return std::nullopt;
+    }
+}
+
+int Aggregate_form::no_audio_timeout_minutes(int index) const
+{
+    return ui->combo_box_no_audio_timeout_->itemText(index).toInt();
+}

@@ -1,8 +1,0 @@
-#include "screenshot/screenshot_resources.h"
-
-#include <QtGlobal>
-
-void init_screenshot_resources()
-{
-    Q_INIT_RESOURCE(screenshot);
-}

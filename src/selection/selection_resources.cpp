@@ -1,8 +1,0 @@
-#include "selection/selection_resources.h"
-
-#include <QtGlobal>
-
-void init_selection_resources()
-{
-    Q_INIT_RESOURCE(selection);
-}

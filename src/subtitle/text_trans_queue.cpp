@@ -1,3 +1,0 @@
-#include "subtitle/text_trans_queue.h"
-
-template class Basic_text_trans_queue<std::chrono::steady_clock>;
