@@ -1,5 +1,7 @@
 // The subtitle strip showing the local service's lines: once with the scripted sound server,
 // and once with the real sound server capturing speech played into its null sink.
+#include "app/application.h"
+#include "test_desktop.h"
 #include "pulse_env.h"
 #include "stream_rig.h"
 #include "gui/strip/window1.h"
@@ -20,7 +22,7 @@ namespace {
 
 QString label_text(MainWindow& w, const char* name)
 {
-    auto* label = w.findChild<QLabel*>(name);
+    auto* label = w.strip().findChild<QLabel*>(name);
     return label ? label->text() : QString();
 }
 
@@ -41,10 +43,10 @@ void save_screenshot(const char* name)
 
 void start_from_the_strip(MainWindow& w, int sound_source)
 {
-    w.findChild<QComboBox*>("sound_src_")->setCurrentIndex(sound_source);
+    w.strip().findChild<QComboBox*>("sound_src_")->setCurrentIndex(sound_source);
     // 英中, one sentence after another.
-    w.findChild<QComboBox*>("lang_combo_")->setCurrentIndex(1);
-    QTest::mouseClick(w.findChild<QPushButton*>("toggle_btn"), Qt::LeftButton);
+    w.strip().findChild<QComboBox*>("lang_combo_")->setCurrentIndex(1);
+    QTest::mouseClick(w.strip().findChild<QPushButton*>("toggle_btn"), Qt::LeftButton);
 }
 
 const QString first_en = "Welcome to Lanyin simultaneous interpretation.";
@@ -59,8 +61,8 @@ TEST(Stream_window, the_strip_shows_the_services_sentences)
     Local_service service(scenario);
     QTemporaryDir dir;
     auto audio = std::make_shared<platform::Fake_audio_system>();
-    MainWindow w(audio, dir.path());
-    w.show();
+    Application w(test_desktop(audio), dir.path());
+    w.strip().show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&w));
     w.worker().account().set_user_token(user_token());
 
@@ -71,7 +73,7 @@ TEST(Stream_window, the_strip_shows_the_services_sentences)
     ASSERT_TRUE(wait_for([&] { return strip_shows(w, first_en, first_zh); }, 10000));
     ASSERT_TRUE(wait_for([&] { return strip_shows(w, second_en, second_zh); }, 15000));
 
-    QTest::mouseClick(w.findChild<QPushButton*>("toggle_btn"), Qt::LeftButton);
+    QTest::mouseClick(w.strip().findChild<QPushButton*>("toggle_btn"), Qt::LeftButton);
     EXPECT_FALSE(w.worker().is_task_running());
 }
 
@@ -81,21 +83,21 @@ TEST(Stream_window, a_restored_sound_source_is_what_the_next_task_captures)
     QTemporaryDir dir;
     {
         // A user who chose 系统 in an earlier run.
-        MainWindow earlier(std::make_shared<platform::Fake_audio_system>(), dir.path());
-        auto* combo = earlier.findChild<QComboBox*>("sound_src_");
+        Application earlier(test_desktop(std::make_shared<platform::Fake_audio_system>()), dir.path());
+        auto* combo = earlier.strip().findChild<QComboBox*>("sound_src_");
         combo->setCurrentIndex(1);
         emit combo->activated(1);
         earlier.write_settings();
     }
-    MainWindow w(std::make_shared<platform::Fake_audio_system>(), dir.path());
+    Application w(test_desktop(std::make_shared<platform::Fake_audio_system>()), dir.path());
     w.worker().account().set_user_token(user_token());
-    EXPECT_EQ(w.findChild<QComboBox*>("sound_src_")->currentText(), "系统");
+    EXPECT_EQ(w.strip().findChild<QComboBox*>("sound_src_")->currentText(), "系统");
 
-    QTest::mouseClick(w.findChild<QPushButton*>("toggle_btn"), Qt::LeftButton);
+    QTest::mouseClick(w.strip().findChild<QPushButton*>("toggle_btn"), Qt::LeftButton);
     ASSERT_TRUE(w.worker().is_task_running());
     ASSERT_TRUE(wait_for([&] { return !interpretation_handshakes(service).empty(); }, 10000));
     EXPECT_EQ(interpretation_handshakes(service).front()["headers"]["audio-src"], "system");
-    QTest::mouseClick(w.findChild<QPushButton*>("toggle_btn"), Qt::LeftButton);
+    QTest::mouseClick(w.strip().findChild<QPushButton*>("toggle_btn"), Qt::LeftButton);
     EXPECT_FALSE(w.worker().is_task_running());
 }
 
@@ -112,8 +114,8 @@ TEST(Stream_window, the_strip_shows_the_lines_while_the_system_plays_speech)
     scenario["interpretation"]["sentence_voice_ms"] = 1200;
     Local_service service(scenario);
     // The desktop's own sound server.
-    MainWindow w(nullptr, dir.path());
-    w.show();
+    Application w(test_desktop(nullptr), dir.path());
+    w.strip().show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&w));
     w.worker().account().set_user_token(user_token());
 
@@ -138,7 +140,7 @@ TEST(Stream_window, the_strip_shows_the_lines_while_the_system_plays_speech)
             voice_bytes += r.value("bytes", 0LL);
     EXPECT_GE(voice_bytes, 2 * 1200 * 32);
 
-    QTest::mouseClick(w.findChild<QPushButton*>("toggle_btn"), Qt::LeftButton);
+    QTest::mouseClick(w.strip().findChild<QPushButton*>("toggle_btn"), Qt::LeftButton);
     EXPECT_FALSE(w.worker().is_task_running());
 }
 
