@@ -3,6 +3,7 @@
 // has opened and shown the local service's stand-in page. Needs an X server (DISPLAY).
 //
 //   web_login_memory_bench
+#include "app/account_flow.h"
 #include "app/application.h"
 #include "test_desktop.h"
 #include "local_service.h"

@@ -2,13 +2,14 @@
 // The desktop services the program runs on: the sound server, the secret store, the embedded
 // browser and the global mouse and selection of the selection hook. The application object is
 // handed one set; desktop_services() picks the desktop's own, tests hand fakes.
+#include "platform/global_mouse.h"
+#include "platform/text_selection.h"
+
 #include <memory>
 
 namespace platform {
 class Audio_system;
-class Global_mouse;
 class Secret_store;
-class Text_selection;
 class Web_view_factory;
 }  // namespace platform
 

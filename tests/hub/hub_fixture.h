@@ -2,6 +2,8 @@
 // A subtitle strip with its hub, a scripted sound server, its own data folder and a secret store
 // the test controls. Services are out of reach unless the test starts the local service.
 #include "app/application.h"
+#include "app/account_flow.h"
+#include "core/worker/audio_worker.h"
 #include "gui/hub/aggregate_form.h"
 #include "hub_access.h"
 #include "offline_services.h"

@@ -33,9 +33,8 @@ Hub_state state_of(Aggregate_form* hub)
             h->sound_src_->currentIndex()};
 }
 
-void set_state(MainWindow* w, const Hub_state& s)
+void set_state(Aggregate_form* hub, MainWindow* strip, const Hub_state& s)
 {
-    Aggregate_form* hub = w->hub();
     Ui::Aggregate_form* h = Hub_test_access::ui(hub);
     (s.light ? h->radio_light_background_ : h->radio_dark_background_)->setChecked(true);
     h->background_opacity_slider_->setValue(s.opacity);
@@ -47,8 +46,8 @@ void set_state(MainWindow* w, const Hub_state& s)
     h->combo_box_no_audio_timeout_->setCurrentIndex(s.timeout_index);
     h->toggle_sel_trans_->setChecked(s.select_hook);
     // Chosen on the strip, as a user would; the hub's selector follows.
-    w->ui->sound_src_->setCurrentIndex(s.sound_src);
-    emit w->ui->sound_src_->activated(s.sound_src);
+    strip->ui->sound_src_->setCurrentIndex(s.sound_src);
+    emit strip->ui->sound_src_->activated(s.sound_src);
 }
 
 void expect_state(Aggregate_form* hub, const Hub_state& e, const char* name)
@@ -80,7 +79,7 @@ TEST_F(Hub_test, every_key_round_trips_through_the_file)
     };
     for (const Case& c : cases) {
         start();
-        set_state(w_, c.state);
+        set_state(hub_, w_, c.state);
         app_->worker().account().set_user_token("stored-token");
         app_->worker().account().set_vip(true);
         h_->user_name_->setText("岚音测试");
@@ -165,7 +164,7 @@ TEST(Hub_without_data_folder, runs_with_the_defaults_and_stores_nothing)
     Application w(test_desktop(std::make_shared<platform::Fake_audio_system>(), std::make_shared<platform::Fake_secret_store>(true)), QString());
     expect_state((&w.hub()), defaults, "no data folder");
     EXPECT_EQ(Hub_test_access::ui((&w.hub()))->stackedWidget->currentIndex(), Aggregate_form::page_login);
-    set_state(&w, {false, 85, 3, true, true, 3, 31, 4, true, 1});
+    set_state(&w.hub(), &w.strip(), {false, 85, 3, true, true, 3, 31, 4, true, 1});
     w.write_settings();
     EXPECT_TRUE(w.settings().path().isEmpty());
     global::reset_global_conf();

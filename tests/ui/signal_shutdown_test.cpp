@@ -54,7 +54,7 @@ Spots measure_spots()
     {
         Application probe(test_desktop(std::make_shared<platform::Fake_audio_system>(), std::make_shared<platform::Fake_secret_store>(false)), data.path());
         probe.strip().show();
-        EXPECT_TRUE(QTest::qWaitForWindowExposed(&probe));
+        EXPECT_TRUE(QTest::qWaitForWindowExposed(&probe.strip()));
         probe.show_hub();
         EXPECT_TRUE(QTest::qWaitForWindowExposed((&probe.hub())));
         auto on_hub = [&](const char* name) {

@@ -30,7 +30,8 @@ QImage icon_image(const QIcon& icon)
 TEST(Strip_resources, every_icon_loads)
 {
     point_services_at_closed_port();
-    Application w(test_desktop(std::make_shared<platform::Fake_audio_system>(), silent_secret_store()), QString());
+    Application app(test_desktop(std::make_shared<platform::Fake_audio_system>(), silent_secret_store()), QString());
+    MainWindow& w = app.strip();
     const char* paths[] = {":/icon/version3/start.png",  ":/icon/version3/stop.png",
                            ":/icon/version2/user_and_setting.png", ":/icon/version3/lock.png",
                            ":/icon/version3/unlock.png", ":/icon/minimize.svg",

@@ -2,6 +2,8 @@
 // A subtitle strip with a scripted sound server and its own data folder. Its services are out of
 // reach and its secret store never answers, so the token is kept in the settings file.
 #include "app/application.h"
+#include "app/account_flow.h"
+#include "core/worker/audio_worker.h"
 #include "gui/hub/aggregate_form.h"
 #include "offline_services.h"
 #include "platform/fake/audio_fake.h"

@@ -60,7 +60,7 @@ TEST_F(Strip_front_test, the_open_hub_and_a_closed_or_minimised_strip_come_back_
     const Case cases[] = {
         {"strip closed while the hub is open", [](MainWindow& w) { w.close(); }},
         {"strip minimised", [](MainWindow& w) { w.minimize_window(); }},
-        {"hub minimised", [](MainWindow& w) { w.hub()->setWindowState(Qt::WindowMinimized); }},
+        {"hub minimised", [this](MainWindow&) { app_->hub().setWindowState(Qt::WindowMinimized); }},
     };
     for (const Case& k : cases) {
         SCOPED_TRACE(k.name);

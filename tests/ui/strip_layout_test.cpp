@@ -42,9 +42,9 @@ const Shown session[] = {
 void show(MainWindow& w, const Shown& s)
 {
     if (s.message)
-        w.strip().show_msg(s.lines.front());
+        w.show_msg(s.lines.front());
     else
-        w.strip().show_subtitle(s.lines);
+        w.show_subtitle(s.lines);
 }
 
 const char* const show_type_radios[] = {"radio_show_text_trans_", "radio_show_text_", "radio_show_trans_"};
@@ -103,19 +103,20 @@ TEST(Strip_font_size, the_greeting_and_messages_are_in_the_stored_size)
     file.write("[setting_form]\nsub_font_size=30\n");
     file.close();
 
-    Application w(test_desktop(std::make_shared<platform::Fake_audio_system>(), silent_secret_store()), dir.path());
+    Application app(test_desktop(std::make_shared<platform::Fake_audio_system>(), silent_secret_store()), dir.path());
+    MainWindow& w = app.strip();
     auto* source = child<QLabel>(&w, "subtitle_label");
     auto* trans = child<QLabel>(&w, "subtitle_label_trans");
     EXPECT_EQ(source->text(), "岚音同传为您服务");
     EXPECT_EQ(source->font().pointSize(), 30);
     EXPECT_EQ(trans->font().pointSize(), 30);
-    const int height = w.strip().height();
-    w.strip().show_msg("已开始录音");
+    const int height = w.height();
+    w.show_msg("已开始录音");
     EXPECT_EQ(source->font().pointSize(), 30);
-    w.strip().show_subtitle({"hello", "你好"});
+    w.show_subtitle({"hello", "你好"});
     EXPECT_EQ(source->font().pointSize(), 30);
     EXPECT_EQ(trans->font().pointSize(), 30);
-    EXPECT_EQ(w.strip().height(), height);
+    EXPECT_EQ(w.height(), height);
     global::reset_global_conf();
 }
 

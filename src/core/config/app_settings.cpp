@@ -53,6 +53,8 @@ const Key_row& row(K key)
 
 App_settings::App_settings(QString path, QObject* parent) : QObject(parent), path_(std::move(path))
 {
+    // Queued connections and signal spies carry the key.
+    qRegisterMetaType<App_settings::Key>();
     for (int i = 0; i < key_count; ++i) {
         Q_ASSERT(static_cast<int>(rows[std::size_t(i)].key) == i);
         values_[std::size_t(i)] = rows[std::size_t(i)].fallback;

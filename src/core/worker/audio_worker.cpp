@@ -166,7 +166,7 @@ bool Audio_worker_thr::spawn_task()
     std::shared_ptr<platform::Audio_device> device;
     const long hr = audio_system_ ? audio_system_->get_default_device(use_system_audio, device) : -1;
     if (hr != 0 || !device) {
-        LOG(ERROR) << "failed to get_default_device, hr_ = " << hr;
+        LOG(ERROR) << "no sound device: " << hr;
         emit show_msg("打开音频设备出错, 请检查你的音频设备");
         return false;
     }
