@@ -48,6 +48,8 @@ Application::Application(Desktop_services services, const QString& data_dir)
     const QRect screen = strip_->get_screen_rect();
     launcher_->set_screen_rect(screen);
     launcher_->move(floating_window_position(screen, launcher_->size()));
+    keep_launcher_clear();
+    strip_->installEventFilter(this);
     hub_ = std::make_unique<Aggregate_form>(worker_.get(), &settings_,
                                             Aggregate_form::Peers{strip_.get(), launcher_.get()},
                                             select_hook_.get(), data_dir);
@@ -83,6 +85,7 @@ void Application::connect_strip_and_hub()
     MainWindow* strip = strip_.get();
     Aggregate_form* hub = hub_.get();
     connect(strip, &MainWindow::hub_wanted, this, &Application::show_hub);
+    connect(strip, &MainWindow::quit_requested, this, &Application::quit_requested);
     connect(strip, &MainWindow::shown, hub, &Aggregate_form::strip_shown);
     connect(strip, &MainWindow::hidden, hub, &Aggregate_form::strip_hidden);
     connect(strip, &MainWindow::closing, hub, &Aggregate_form::strip_closing);
@@ -111,10 +114,28 @@ void Application::connect_launcher()
     connect(menu, &Context_menu_on_floating_window::close_floating_win_clicked, hub,
             &Aggregate_form::close_floating_window);
     connect(menu, &Context_menu_on_floating_window::toggle_sel_trans_clicked, hub, &Aggregate_form::toggle_sel_trans2);
+    connect(menu, &Context_menu_on_floating_window::quit_clicked, this, &Application::quit_requested);
     connect(hub, &Aggregate_form::selection_translation_switched, launcher,
             &Floating_window::set_selection_translation_icon);
     // The hub switched it on from the settings before this connection existed.
     launcher->set_selection_translation_icon(select_hook_ && select_hook_->is_installed());
+}
+
+bool Application::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == strip_.get() && (event->type() == QEvent::Move || event->type() == QEvent::Resize))
+        keep_launcher_clear();
+    return QObject::eventFilter(watched, event);
+}
+
+void Application::keep_launcher_clear()
+{
+    if (!launcher_)
+        return;
+    const QPoint place =
+        launcher_clear_of_strip(launcher_->frameGeometry(), strip_->frameGeometry(), strip_->get_screen_rect());
+    if (place != launcher_->frameGeometry().topLeft())
+        launcher_->move(place);
 }
 
 void Application::connect_capture()
@@ -125,6 +146,20 @@ void Application::connect_capture()
     connect(hub_.get(), &Aggregate_form::hidden, flow, &Capture_flow::hub_hidden);
     connect(strip_.get(), &MainWindow::hidden, flow, &Capture_flow::on_subtitle_window_hidden);
     connect(flow, &Capture_flow::capture_starting, page, &Screenshot_page::prepare_for_capture);
+    // The launcher stays on top of everything, the overlay included: it steps aside with the
+    // other windows and comes back as it was.
+    connect(flow, &Capture_flow::capture_starting, this, [this] {
+        launcher_hidden_for_capture_ = launcher_->isVisible();
+        if (launcher_hidden_for_capture_)
+            launcher_->hide();
+    });
+    const auto launcher_back = [this] {
+        if (launcher_hidden_for_capture_)
+            launcher_->show();
+        launcher_hidden_for_capture_ = false;
+    };
+    connect(flow, &Capture_flow::capture_completed, this, launcher_back);
+    connect(flow, &Capture_flow::capture_canceled, this, launcher_back);
     connect(flow, &Capture_flow::capture_completed, page, &Screenshot_page::capture_completed);
     connect(flow, &Capture_flow::capture_canceled, page, &Screenshot_page::capture_canceled);
 }

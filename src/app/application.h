@@ -57,7 +57,17 @@ public:
     Select_hook* select_hook() { return select_hook_.get(); }
     bool is_logged_in() const;
 
+signals:
+    // 退出 from the strip's or the launcher's menu: the event loop is to end, after which
+    // shut_down saves everything as at any other exit.
+    void quit_requested();
+
+protected:
+    // The strip's moves and resizes: the launcher keeps clear of it.
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
 private:
+    void keep_launcher_clear();
     void connect_strip_and_hub();
     void connect_launcher();
     void connect_capture();
@@ -71,4 +81,5 @@ private:
     std::unique_ptr<Aggregate_form> hub_;
     std::unique_ptr<Capture_flow> capture_flow_;
     std::unique_ptr<Account_flow> account_;
+    bool launcher_hidden_for_capture_ = false;
 };

@@ -6,6 +6,7 @@
 #include "core/log/app_log.h"
 #include "core/net/ssl_context.h"
 #include "gui/strip/window1.h"
+#include "gui/style/program_style.h"
 #include "platform/termination_signals.h"
 #include "platform/windows_without_opengl.h"
 
@@ -21,6 +22,7 @@ int main(int argc, char** argv)
     // OpenGL-picked windows, which would load OpenGL and its software rasteriser at every start.
     prefer_windows_without_opengl();
     QApplication app(argc, argv);
+    app.setStyleSheet(program_style_sheet());
     // Logging out of the desktop, `kill` or Ctrl+C end the event loop like closing the window, so
     // the shut-down below saves everything; a second one while it runs ends the program at once.
     Termination_signals termination;
@@ -55,6 +57,7 @@ int main(int argc, char** argv)
     application.show();
     log_when_first_exposed(&application.strip(), "strip on screen");
     QObject::connect(&instance, &Single_instance::activation_requested, &application, &Application::bring_to_front);
+    QObject::connect(&application, &Application::quit_requested, &app, &QCoreApplication::quit, Qt::QueuedConnection);
 
     auto* updater = new QtAutoUpdater::UpdateController(QCoreApplication::applicationDirPath() + "/MaintenanceTool", &app);
     updater->setRunAsAdmin(false, true);

@@ -85,6 +85,21 @@ TEST_F(Hub_login_test, phone_code_login_fills_the_user_page_and_the_strip)
     EXPECT_FALSE(app_->worker().account().user_token().empty());
 }
 
+TEST_F(Hub_login_test, return_in_the_code_field_logs_in)
+{
+    start();
+    show_hub();
+    h_->edit_phone->setText("13800138000");
+    h_->btn_get_auth_code_->click();
+    ASSERT_TRUE(code_arrived());
+    h_->edit_auth_code->setText("123456");
+    QTest::keyClick(h_->edit_auth_code, Qt::Key_Return);
+    EXPECT_FALSE(h_->btn_login_->isEnabled());
+    // A second Return while the answer is on its way sends nothing more.
+    QTest::keyClick(h_->edit_auth_code, Qt::Key_Return);
+    ASSERT_TRUE(wait_for([&] { return app_->is_logged_in(); }, 10000)) << h_->msg_->text().toStdString();
+}
+
 // A login is in the settings file before the program ends, so a crash or a killed session
 // keeps it; the web login's too.
 TEST_F(Hub_login_test, a_login_is_written_to_the_settings_file_at_once)

@@ -4,6 +4,7 @@
 #include "core/placement/launcher_placement.h"
 #include "hub_fixture.h"
 
+#include <QScreen>
 #include <QButtonGroup>
 #include <QSignalSpy>
 
@@ -269,6 +270,20 @@ TEST_F(Hub_test, closing_the_hub_while_the_strip_is_hidden_keeps_a_window_on_scr
     EXPECT_FALSE(w_->isVisible());
     EXPECT_TRUE(h_->btn_show_floating_win_->isChecked());
     EXPECT_EQ(h_->btn_show_floating_win_->text(), " 关闭浮窗");
+}
+
+TEST_F(Hub_test, the_hub_opens_in_the_middle_of_the_strips_screen_and_comes_back_inside_it)
+{
+    start();
+    const QRect area = w_->screen()->availableGeometry();
+    show_hub();
+    const QPoint centre = hub_->frameGeometry().center();
+    EXPECT_LE((centre - area.center()).manhattanLength(), 40);
+    // Closed far off the screen (a screen that has gone): it comes back inside.
+    hub_->close();
+    hub_->move(area.right() + 500, area.bottom() + 500);
+    show_hub();
+    EXPECT_TRUE(area.contains(hub_->geometry())) << hub_->geometry().x() << "," << hub_->geometry().y();
 }
 
 TEST_F(Hub_test, the_help_page_names_the_data_folder_of_this_run)

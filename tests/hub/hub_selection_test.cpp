@@ -102,6 +102,20 @@ TEST_F(Hub_selection_test, the_launcher_waits_hidden_at_the_right_edge_and_the_h
     EXPECT_TRUE(shows_icon(toggle, ":/icon2/显示浮窗@2x.png"));
 }
 
+TEST_F(Hub_selection_test, a_strip_made_taller_by_the_font_pushes_the_launcher_above_it)
+{
+    start_hub();
+    w_->show();
+    hub_->show_floating_window();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(launcher_));
+    ASSERT_FALSE(launcher_->frameGeometry().intersects(w_->frameGeometry()));
+    const int strip_top = w_->frameGeometry().top();
+    h_->font_size_slider_->setValue(h_->font_size_slider_->maximum());
+    ASSERT_TRUE(wait_for([&] { return w_->frameGeometry().top() < strip_top; }));
+    EXPECT_FALSE(launcher_->frameGeometry().intersects(w_->frameGeometry()));
+    EXPECT_LE(launcher_->frameGeometry().bottom(), w_->frameGeometry().top());
+}
+
 TEST_F(Hub_selection_test, the_launcher_brings_up_the_hub_and_its_menu_the_strip_or_closes_the_launcher)
 {
     start_hub();
@@ -128,6 +142,15 @@ TEST_F(Hub_selection_test, the_launcher_brings_up_the_hub_and_its_menu_the_strip
     EXPECT_FALSE(launcher_->isVisible());
     EXPECT_FALSE(h_->btn_show_floating_win_->isChecked());
     EXPECT_EQ(h_->btn_show_floating_win_->text(), " 显示浮窗");
+
+    // 退出 closes the menu and asks the program to end.
+    QSignalSpy quit(app_.get(), &Application::quit_requested);
+    hub_->show_floating_window();
+    launcher_->show_context_menu();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(menu_));
+    menu_->findChild<QPushButton*>("btn_quit_")->click();
+    EXPECT_FALSE(menu_->isVisible());
+    EXPECT_EQ(quit.count(), 1);
 }
 
 TEST_F(Hub_selection_test, the_three_switches_move_together_and_install_the_hook)
@@ -377,11 +400,13 @@ TEST_F(Hub_selection_translation, show_more_opens_the_hubs_text_page)
     EXPECT_FALSE(popup_->isVisible());
     EXPECT_TRUE(hub_->isVisible());
     EXPECT_EQ(page(), Aggregate_form::page_text_trans);
-    // The popup's own button does the same.
+    // The popup's own button does the same, and the page shows the selection and its result.
     translate_selection("The weather is nice today.");
     popup_->findChild<QPushButton*>("btn_show_text_trans_page_")->click();
     EXPECT_FALSE(popup_->isVisible());
     EXPECT_EQ(page(), Aggregate_form::page_text_trans);
+    EXPECT_EQ(h_->input_text_to_trans_->text(), "The weather is nice today.");
+    ASSERT_TRUE(wait_for([&] { return h_->label_display_trans_->text().contains("今天天气很好。"); }, 30000));
 }
 
 TEST_F(Hub_selection_translation, the_read_button_reads_the_selection_while_the_popup_is_up)

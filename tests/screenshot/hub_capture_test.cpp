@@ -5,6 +5,7 @@
 #include "local_service.h"
 #include "page_driver.h"
 #include "gui/screenshot/capture_flow.h"
+#include "gui/selection/floating_window.h"
 #include "gui/screenshot/screen_shot.h"
 #include "gui/screenshot/screenshot_page.h"
 #include "screenshot_test_support.h"
@@ -112,6 +113,30 @@ TEST_F(Hub_capture_test, escape_brings_back_the_windows_that_were_shown)
     EXPECT_TRUE(w_->isVisible());
     EXPECT_TRUE(hub_->findChild<QPushButton*>(QStringLiteral("btn_screen_capture_"))->isEnabled());
     EXPECT_TRUE(requests_of(service_->records(), "image_trans").empty());
+}
+
+TEST_F(Hub_capture_test, the_launcher_steps_aside_during_a_capture_and_comes_back)
+{
+    w_->show();
+    hub_->show_floating_window();
+    QWidget* launcher = &app_->launcher();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(launcher));
+    hub_->start_screen_capture();
+    EXPECT_FALSE(launcher->isVisible());
+    ScreenShot* shot = wait_for_overlay();
+    ASSERT_NE(shot, nullptr);
+    EXPECT_FALSE(launcher->isVisible());
+    QTest::keyClick(shot, Qt::Key_Escape);
+    EXPECT_TRUE(launcher->isVisible());
+    EXPECT_TRUE(w_->isVisible());
+
+    // A launcher that was closed stays closed.
+    hub_->close_floating_window();
+    hub_->start_screen_capture();
+    shot = wait_for_overlay();
+    ASSERT_NE(shot, nullptr);
+    QTest::keyClick(shot, Qt::Key_Escape);
+    EXPECT_FALSE(launcher->isVisible());
 }
 
 TEST_F(Hub_capture_test, from_the_launcher_with_both_windows_hidden_the_grab_is_at_once)

@@ -2,6 +2,8 @@
 #include "app/application.h"
 #include "test_desktop.h"
 #include "strip_fixture.h"
+
+#include "gui/style/program_style.h"
 #include "core/placement/window_geometry.h"
 
 #include <QAbstractButton>
@@ -212,15 +214,19 @@ TEST_F(Strip_test, background_and_text_follow_opacity_and_brightness)
                                 "background-color: rgba(255,255,255,70%); }");
     EXPECT_EQ(child<QWidget>(w_, "subtitle_label")->styleSheet(),
               "*{ color: rgb(0, 0, 0); background-color: rgba(0,0,0,0%) } "
-              "QPushButton{ background-color: transparent; border: none; }");
+              "QPushButton{ background-color: transparent; border: none; } "
+              "QPushButton:focus{ border: 1px solid rgb(0, 185, 119); border-radius: 3px; }");
     EXPECT_EQ(child<QWidget>(w_, "lang_combo_")->styleSheet(),
               "QComboBox { color: rgb(0, 0, 0); background-color: rgba(255,255,255,20%) } "
               "QComboBox:disabled { color: rgba(0,0,0,35%); background-color: rgba(128,128,128,35%) } "
               "QComboBox::drop-down { border: none; width: 18px } "
               "QComboBox::down-arrow { image: url(:/icon/combo-arrow.png) } "
-              "QComboBox::down-arrow:disabled { image: url(:/icon/combo-arrow-disabled.png) }");
+              "QComboBox::down-arrow:disabled { image: url(:/icon/combo-arrow-disabled.png) } "
+              "QComboBox:focus { border: 1px solid rgb(0, 185, 119) } " +
+                  selector_list_style());
     EXPECT_EQ(child<QWidget>(w_, "toggle_btn")->styleSheet(),
-              "background-color: transparent; border: none;color: rgb(0, 0, 0);");
+              "QPushButton { background-color: transparent; border: none; color: rgb(0, 0, 0); } "
+              "QPushButton:focus { border: 1px solid rgb(0, 185, 119); border-radius: 3px; }");
     EXPECT_EQ(child<QWidget>(w_, "label")->styleSheet(),
               "color: rgba(0,185,119,100%); background-color: rgba(255,255,255,70%) ");
     EXPECT_EQ(icon_image(child<QPushButton>(w_, "minimize_btn")->icon()),
@@ -232,7 +238,8 @@ TEST_F(Strip_test, background_and_text_follow_opacity_and_brightness)
     for (const char* name : {"subtitle_label", "subtitle_label_trans", "menu_widget_", "label_3", "label_sound_src_"})
         EXPECT_EQ(child<QWidget>(w_, name)->styleSheet(),
                   "*{ color: rgb(255, 255, 255); background-color: rgba(0,0,0,0%) } "
-                  "QPushButton{ background-color: transparent; border: none; }")
+                  "QPushButton{ background-color: transparent; border: none; } "
+                  "QPushButton:focus{ border: 1px solid rgb(0, 185, 119); border-radius: 3px; }")
             << name;
     for (const char* name : {"lang_combo_", "sound_src_"})
         EXPECT_EQ(child<QWidget>(w_, name)->styleSheet(),
@@ -240,10 +247,13 @@ TEST_F(Strip_test, background_and_text_follow_opacity_and_brightness)
                   "QComboBox:disabled { color: rgba(255,255,255,35%); background-color: rgba(128,128,128,35%) } "
                   "QComboBox::drop-down { border: none; width: 18px } "
                   "QComboBox::down-arrow { image: url(:/icon/combo-arrow-white.png) } "
-                  "QComboBox::down-arrow:disabled { image: url(:/icon/combo-arrow-disabled-white.png) }")
+                  "QComboBox::down-arrow:disabled { image: url(:/icon/combo-arrow-disabled-white.png) } "
+                  "QComboBox:focus { border: 1px solid rgb(0, 185, 119) } " +
+                      selector_list_style())
             << name;
     EXPECT_EQ(child<QWidget>(w_, "toggle_btn")->styleSheet(),
-              "background-color: transparent; border: none;color: rgb(255, 255, 255);");
+              "QPushButton { background-color: transparent; border: none; color: rgb(255, 255, 255); } "
+              "QPushButton:focus { border: 1px solid rgb(0, 185, 119); border-radius: 3px; }");
     EXPECT_EQ(child<QWidget>(w_, "label")->styleSheet(),
               "color: rgba(0,185,119,100%); background-color: rgba(255,255,255,70%) ");
     EXPECT_EQ(icon_image(child<QPushButton>(w_, "minimize_btn")->icon()),

@@ -1,3 +1,4 @@
+#include "core/placement/launcher_placement.h"
 #include "core/placement/window_geometry.h"
 
 #include <gtest/gtest.h>
@@ -118,3 +119,41 @@ TEST(Strip_hit_test, zones_map_to_edges_and_cursors)
 }
 
 }  // namespace
+
+TEST(Launcher_placement, keeps_clear_of_the_strip_and_inside_the_area)
+{
+    const QRect area(0, 0, 1920, 1040);
+    struct Case {
+        const char* name;
+        QRect launcher;
+        QRect strip;
+        QPoint expected;
+    };
+    const Case cases[] = {
+        {"apart: unchanged", QRect(1750, 800, 170, 42), QRect(60, 888, 1800, 142), QPoint(1750, 800)},
+        {"over the strip: just above it", QRect(1750, 640, 170, 42), QRect(60, 600, 1800, 430), QPoint(1750, 548)},
+        {"a strip up to the top: at the top", QRect(1750, 40, 170, 42), QRect(60, 20, 1800, 1000), QPoint(1750, 0)},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(launcher_clear_of_strip(c.launcher, c.strip, area), c.expected) << c.name;
+}
+
+TEST(Window_placement, a_window_is_moved_into_the_area_by_as_little_as_fits)
+{
+    const QRect area(0, 30, 1920, 1010);
+    struct Case {
+        const char* name;
+        QRect window;
+        QPoint expected;
+    };
+    const Case cases[] = {
+        {"inside", QRect(100, 100, 1000, 645), QPoint(100, 100)},
+        {"off the right edge", QRect(1500, 100, 1000, 645), QPoint(920, 100)},
+        {"under the top panel", QRect(100, 0, 1000, 645), QPoint(100, 30)},
+        {"off the bottom", QRect(100, 900, 1000, 645), QPoint(100, 395)},
+        {"on a screen that has gone", QRect(3000, 2000, 1000, 645), QPoint(920, 395)},
+        {"larger than the area", QRect(-50, -50, 2500, 1200), QPoint(0, 30)},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(inside_area(c.window, area), c.expected) << c.name;
+}

@@ -4,6 +4,7 @@
 #include "core/worker/audio_worker.h"
 #include "gui/hub/text_trans_page.h"
 #include "gui/hub/web_link.h"
+#include "core/placement/launcher_placement.h"
 #include "core/selection/select_hook.h"
 #include "gui/selection/selection_translate_button.h"
 #include "gui/selection/selection_translate_window.h"
@@ -13,6 +14,8 @@
 #include <QCloseEvent>
 #include <QDir>
 #include <QPalette>
+#include <QScreen>
+#include <QShowEvent>
 #include <QSignalBlocker>
 
 // The hub's icons live in their own resource file of the static UI library.
@@ -142,6 +145,11 @@ void Aggregate_form::init_signals_for_strip()
 {
     connect(ui->btn_get_auth_code_, &QPushButton::clicked, this, &Aggregate_form::send_auth_code_clicked);
     connect(ui->btn_login_, &QPushButton::clicked, this, &Aggregate_form::login_clicked);
+    // Return in the code field logs in, unless a login is already under way.
+    connect(ui->edit_auth_code, &QLineEdit::returnPressed, this, [this] {
+        if (ui->btn_login_->isEnabled())
+            emit login_clicked();
+    });
     connect(ui->logout_link_, &QLabel::linkActivated, this, &Aggregate_form::logout_clicked);
     connect(ui->btn_weixin_, &QPushButton::clicked, this, &Aggregate_form::weixin_login_clicked);
     connect(ui->btn_qq_, &QPushButton::clicked, this, &Aggregate_form::qq_login_clicked);
@@ -261,6 +269,25 @@ void Aggregate_form::toggle_subtitle_frame(int state)
     }
 }
 
+void Aggregate_form::place_on_strip_screen()
+{
+    // The first time in the middle of the strip's screen; afterwards where it was, but inside
+    // that screen's usable area (a screen may have gone, or panels moved).
+    QScreen* screen = subtitle_window_ ? subtitle_window_->screen() : nullptr;
+    if (!screen)
+        return;
+    const QRect area = screen->availableGeometry();
+    const QRect frame = frameGeometry();
+    if (!shown_before_) {
+        QRect centred = frame;
+        centred.moveCenter(area.center());
+        move(inside_area(centred, area));
+    } else if (!area.contains(frame)) {
+        move(inside_area(frame, area));
+    }
+    shown_before_ = true;
+}
+
 void Aggregate_form::strip_shown()
 {
     set_toggle_subtitle_frame_checkbox_without_slot(true);
@@ -280,6 +307,8 @@ void Aggregate_form::strip_closing()
 
 void Aggregate_form::showEvent(QShowEvent* event)
 {
+    if (!event->spontaneous())
+        place_on_strip_screen();
     QMainWindow::showEvent(event);
     declare_tc_status();
 }

@@ -186,6 +186,7 @@ private:
     friend class Hub_test_access;
 
     void adjust_font_size();
+    void place_on_strip_screen();
     void init_signals_for_strip();
     void connect_settings();
     void setting_changed(App_settings::Key key);
@@ -216,6 +217,7 @@ private:
     QIcon logged_out_icon_;
     bool logged_in_ = false;
     bool task_running_ = false;
+    bool shown_before_ = false;
 
     Audio_worker_thr* worker_;
     App_settings* settings_;

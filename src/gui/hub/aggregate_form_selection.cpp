@@ -171,6 +171,11 @@ void Aggregate_form::activate_text_trans_page()
 {
     selection_window_->hide();
     btn_page_text_trans_clicked();
+    // The selection goes along: the page shows it and its translation.
+    if (!selection_text_.isEmpty()) {
+        ui->input_text_to_trans_->setText(selection_text_);
+        text_trans_page_->trans_input_text();
+    }
     show();
     activateWindow();
     raise();

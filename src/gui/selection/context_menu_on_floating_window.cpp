@@ -9,13 +9,17 @@ Context_menu_on_floating_window::Context_menu_on_floating_window(QWidget* parent
     init_selection_resources();
     ui->setupUi(this);
     setAttribute(Qt::WA_TranslucentBackground);
-    setFixedSize(132, 129);
+    setFixedSize(132, 170);
     connect(ui->btn_toggle_sel_trans_, &QPushButton::clicked, this,
             &Context_menu_on_floating_window::toggle_sel_trans_clicked);
     connect(ui->btn_show_subtitle_, &QPushButton::clicked, this, &Context_menu_on_floating_window::show_subtitle_clicked);
     connect(ui->btn_close_floating_win_, &QPushButton::clicked, this, [this] {
         close();
         emit close_floating_win_clicked();
+    });
+    connect(ui->btn_quit_, &QPushButton::clicked, this, [this] {
+        close();
+        emit quit_clicked();
     });
 }
 

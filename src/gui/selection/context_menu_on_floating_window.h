@@ -1,6 +1,6 @@
 #pragma once
 // The floating launcher's menu: selection translation on/off, the subtitle strip, closing the
-// launcher. A popup: a click anywhere else closes it.
+// launcher, ending the program. A popup: a click anywhere else closes it.
 #include <QDialog>
 
 namespace Ui {
@@ -23,6 +23,8 @@ signals:
     void show_subtitle_clicked();
     // The menu has closed itself; the launcher is to close too.
     void close_floating_win_clicked();
+    // 退出: the program is to end.
+    void quit_clicked();
 
 protected:
     void hideEvent(QHideEvent* event) override;

@@ -10,6 +10,7 @@
 #include <QGuiApplication>
 #include <QIcon>
 #include <QKeyEvent>
+#include <QMenu>
 #include <QScreen>
 #include <QTimer>
 #include <QWindow>
@@ -62,6 +63,10 @@ MainWindow::MainWindow(Audio_worker_thr& worker, App_settings& settings, QWidget
     connect(ui->btn_toggle_menu_, &QPushButton::clicked, this, &MainWindow::toggle_menu);
     connect(ui->btn_login_and_settting_, &QPushButton::clicked, this, &MainWindow::hub_wanted);
     connect(ui->toggle_btn, &QPushButton::clicked, this, &MainWindow::toggle_btn_clicked);
+    // Return starts or stops interpretation from anywhere in the menu, as the help page says.
+    ui->toggle_btn->setDefault(true);
+    setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(this, &QWidget::customContextMenuRequested, this, &MainWindow::show_context_menu);
 
     // The selectors start from the settings; a restored language is not a choice to comment on,
     // so they are connected afterwards.
@@ -100,6 +105,17 @@ void MainWindow::place_on_screen()
     const QRect r = strip_geometry(screen_rect_, size());
     resize(r.width(), r.height());
     move(r.topLeft());
+}
+
+void MainWindow::show_context_menu(const QPoint& pos)
+{
+    QMenu menu(this);
+    menu.setObjectName("strip_context_menu");
+    menu.addAction(menu_visible_ ? tooltip_to_hide_menu : tooltip_to_show_menu, this, &MainWindow::toggle_menu);
+    menu.addAction("设置", this, &MainWindow::hub_wanted);
+    menu.addSeparator();
+    menu.addAction("退出", this, &MainWindow::quit_requested);
+    menu.exec(mapToGlobal(pos));
 }
 
 void MainWindow::set_menu_visibility(bool show)

@@ -47,6 +47,8 @@ signals:
     // Closed by the user (the window may stay open, hidden, see set_other_windows_open).
     void closing();
     void task_running_changed(bool running);
+    // 退出 in the strip's menu: the program is to end.
+    void quit_requested();
 
 public slots:
     void toggle_btn_clicked();
@@ -68,6 +70,7 @@ protected:
 
 private:
     void setting_changed(App_settings::Key key);
+    void show_context_menu(const QPoint& pos);
     void show_mode_notice();
     void change_background_opacity();
     void change_subtitle_font_size();

@@ -1,6 +1,7 @@
 // The subtitle strip: how subtitles and messages are shown, and its appearance settings.
 #include "gui/strip/window1.h"
 
+#include "gui/style/program_style.h"
 #include "ui_subtitle_window.h"
 
 #include <QBoxLayout>
@@ -190,7 +191,8 @@ void MainWindow::change_background_opacity()
     const QString transparent_parts =
         QString(light ? "*{ color: rgb(0, 0, 0); background-color: rgba(0,0,0,0%) }"
                       : "*{ color: rgb(255, 255, 255); background-color: rgba(0,0,0,0%) }") +
-        " QPushButton{ background-color: transparent; border: none; }";
+        " QPushButton{ background-color: transparent; border: none; }" +
+        " QPushButton:focus{ border: 1px solid rgb(0, 185, 119); border-radius: 3px; }";
     for (QWidget* w : {static_cast<QWidget*>(ui->subtitle_label), static_cast<QWidget*>(ui->subtitle_label_trans),
                        ui->menu_widget_, static_cast<QWidget*>(ui->label_3),
                        static_cast<QWidget*>(ui->label_sound_src_)})
@@ -204,17 +206,20 @@ void MainWindow::change_background_opacity()
                 "QComboBox:disabled { color: rgba(0,0,0,35%); background-color: rgba(128,128,128,35%) } "
                 "QComboBox::drop-down { border: none; width: 18px } "
                 "QComboBox::down-arrow { image: url(:/icon/combo-arrow.png) } "
-                "QComboBox::down-arrow:disabled { image: url(:/icon/combo-arrow-disabled.png) }"
+                "QComboBox::down-arrow:disabled { image: url(:/icon/combo-arrow-disabled.png) } "
+                "QComboBox:focus { border: 1px solid rgb(0, 185, 119) }"
               : "QComboBox { color: rgb(255, 255, 255); background-color: rgba(0,0,0,20%) } "
                 "QComboBox:disabled { color: rgba(255,255,255,35%); background-color: rgba(128,128,128,35%) } "
                 "QComboBox::drop-down { border: none; width: 18px } "
                 "QComboBox::down-arrow { image: url(:/icon/combo-arrow-white.png) } "
-                "QComboBox::down-arrow:disabled { image: url(:/icon/combo-arrow-disabled-white.png) }";
-    ui->lang_combo_->setStyleSheet(combo);
-    ui->sound_src_->setStyleSheet(combo);
+                "QComboBox::down-arrow:disabled { image: url(:/icon/combo-arrow-disabled-white.png) } "
+                "QComboBox:focus { border: 1px solid rgb(0, 185, 119) }";
+    ui->lang_combo_->setStyleSheet(combo + " " + selector_list_style());
+    ui->sound_src_->setStyleSheet(combo + " " + selector_list_style());
 
-    ui->toggle_btn->setStyleSheet(QString("background-color: transparent; border: none;") +
-                                  (light ? "color: rgb(0, 0, 0);" : "color: rgb(255, 255, 255);"));
+    ui->toggle_btn->setStyleSheet(QString("QPushButton { background-color: transparent; border: none; ") +
+                                  (light ? "color: rgb(0, 0, 0); }" : "color: rgb(255, 255, 255); }") +
+                                  " QPushButton:focus { border: 1px solid rgb(0, 185, 119); border-radius: 3px; }");
     ui->label->setStyleSheet("color: rgba(0,185,119,100%); background-color: rgba(255,255,255," + v + "%) ");
     ui->minimize_btn->setIcon(QIcon(light ? ":/icon/minimize.svg" : ":/icon/minimize-white.svg"));
     ui->close_btn->setIcon(QIcon(":/icon/version2/misuse.png"));

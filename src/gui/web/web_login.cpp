@@ -35,7 +35,7 @@ Web_login::Web_login(QWidget* parent, std::shared_ptr<platform::Web_view_factory
     label_->setFont(font);
     label_->setMinimumSize(300, 30);
     label_->setBaseSize(300, 30);
-    label_->setStyleSheet("background-color: rgb(255,255,255,0%);\ncolor:red");
+    label_->setStyleSheet("background-color: rgba(255,255,255,0%);\ncolor:red");
     layout->addWidget(label_);
 
     platform::Web_view_handlers handlers;

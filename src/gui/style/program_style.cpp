@@ -1,0 +1,15 @@
+#include "gui/style/program_style.h"
+
+QString selector_list_style()
+{
+    return QStringLiteral(
+        "QComboBox QAbstractItemView { color: rgb(0, 0, 0); background-color: rgb(255, 255, 255); "
+        "selection-color: rgb(255, 255, 255); selection-background-color: rgb(0, 185, 119); outline: none; }");
+}
+
+QString program_style_sheet()
+{
+    return selector_list_style() +
+           QStringLiteral(" QToolTip { color: rgb(0, 0, 0); background-color: rgb(255, 255, 225); "
+                          "border: 1px solid rgb(118, 118, 118); padding: 2px; }");
+}

@@ -1,0 +1,13 @@
+#pragma once
+// Rules every window of the program shares, set once on the application: the lists of the
+// selectors (whatever colour the selector's own text has on its translucent or green style) and
+// tooltips (which otherwise take their colours from the translucent window under the pointer)
+// read dark on light on every desktop.
+#include <QString>
+
+QString program_style_sheet();
+
+// The selectors' lists alone. A window whose own style sheet colours every descendant ("*")
+// repeats it in its selectors' sheets: a widget's ancestors' sheets take precedence over the
+// application's.
+QString selector_list_style();
