@@ -71,8 +71,12 @@ QString close_cjk_gaps(const QString& line)
 // Pictures are enlarged for reading only up to this many pixels: a whole screen read at three
 // times its size would take longer than the client waits.
 constexpr qint64 k_max_read_pixels = 16'000'000;
-// Lines lower than this (in the picture's pixels) are read again at three times the size.
+// Lines lower than this (in the picture's pixels) are read again at three times the size: the
+// recogniser, which reads best at a few dozen pixels a line, takes small Chinese full stops for
+// dashes and English "I" for "l" at their own size. Larger lines read best as they are;
+// enlarged, a Chinese line under an English one is even taken for Latin letters.
 constexpr int k_small_line_height = 18;
+constexpr int k_small_line_scale = 3;
 
 int max_scale(QSize size)
 {
@@ -83,14 +87,6 @@ int max_scale(QSize size)
     return scale;
 }
 
-int median_height(const std::vector<Ocr_line>& lines)
-{
-    std::vector<int> heights;
-    for (const Ocr_line& l : lines)
-        heights.push_back(l.box.height());
-    std::nth_element(heights.begin(), heights.begin() + heights.size() / 2, heights.end());
-    return heights[heights.size() / 2];
-}
 
 // The lines read from `gray` enlarged `scale` times, with their boxes in `gray`'s pixels.
 std::vector<Ocr_line> read_lines(tesseract::TessBaseAPI* api, const QImage& gray, int scale)
@@ -133,6 +129,24 @@ std::vector<Ocr_line> read_lines(tesseract::TessBaseAPI* api, const QImage& gray
     return lines;
 }
 
+// Reads the one line in `line`'s box again, enlarged; keeps what was read when that fails.
+void read_small_line_again(tesseract::TessBaseAPI* api, const QImage& gray, Ocr_line& line)
+{
+    const QRect around = line.box.adjusted(-4, -4, 4, 4).intersected(gray.rect());
+    const QImage read = gray.copy(around)
+                            .scaled(around.size() * k_small_line_scale, Qt::IgnoreAspectRatio, Qt::SmoothTransformation)
+                            .convertToFormat(QImage::Format_Grayscale8);
+    api->SetPageSegMode(tesseract::PSM_SINGLE_LINE);
+    api->SetImage(read.constBits(), read.width(), read.height(), 1, read.bytesPerLine());
+    if (api->Recognize(nullptr) == 0 && api->MeanTextConf() >= 40) {
+        const std::unique_ptr<char[]> text(api->GetUTF8Text());
+        const QString again = text ? close_cjk_gaps(QString::fromUtf8(text.get()).simplified()) : QString();
+        if (!again.isEmpty())
+            line.text = again.toStdString();
+    }
+    api->Clear();
+}
+
 }  // namespace
 
 std::string ocr_languages(const std::string& trans_type)
@@ -149,13 +163,13 @@ std::vector<Ocr_line> recognise_lines(const QImage& image, const std::string& la
 {
     tesseract::TessBaseAPI* api = engine_for(languages);
     const QImage gray = image.convertToFormat(QImage::Format_Grayscale8);
-    // Screen text is small for the recogniser, which reads best at a few dozen pixels a line:
-    // twice the size reads every usual size of both languages but the smallest, which a second
-    // reading at three times gets right (English "I" and "l", Chinese full stops).
-    const int most = max_scale(gray.size());
-    std::vector<Ocr_line> lines = read_lines(api, gray, std::min(2, most));
-    if (most >= 3 && !lines.empty() && median_height(lines) < k_small_line_height)
-        lines = read_lines(api, gray, 3);
+    std::vector<Ocr_line> lines = read_lines(api, gray, 1);
+    // Text too small to be found at all may be found enlarged.
+    if (lines.empty() && max_scale(gray.size()) >= 2)
+        lines = read_lines(api, gray, 2);
+    for (Ocr_line& line : lines)
+        if (line.box.height() < k_small_line_height)
+            read_small_line_again(api, gray, line);
     return lines;
 }
 
