@@ -18,6 +18,7 @@
 #include <QFileInfo>
 #include <QLabel>
 #include <QPushButton>
+#include <QScreen>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
@@ -295,7 +296,9 @@ TEST_F(Page_test, saving_follows_the_suffix_and_asks_before_replacing)
 
 TEST_F(Page_test, saving_before_any_result_clears_the_page_with_a_message)
 {
-    click(page, "btn_save_image_");
+    // The button waits for a result; the save itself still refuses without one.
+    EXPECT_FALSE(page.findChild<QPushButton*>(QStringLiteral("btn_save_image_"))->isEnabled());
+    page.save_image();
     EXPECT_EQ(shown_text(), QStringLiteral("没有有效翻译同片"));
 }
 
