@@ -89,14 +89,13 @@ int max_scale(QSize size)
 
 
 // The lines read from `gray` enlarged `scale` times, with their boxes in `gray`'s pixels.
-std::vector<Ocr_line> read_lines(tesseract::TessBaseAPI* api, const QImage& gray, int scale)
+std::vector<Ocr_line> read_lines(tesseract::TessBaseAPI* api, const QImage& gray, int scale,
+                                 tesseract::PageSegMode mode)
 {
     const QImage read = scale == 1 ? gray
                                    : gray.scaled(gray.size() * scale, Qt::IgnoreAspectRatio, Qt::SmoothTransformation)
                                          .convertToFormat(QImage::Format_Grayscale8);
-    // Sparse text: a screen is menus, labels and columns rather than a page. The page layout
-    // mode takes lines of large Chinese characters for pictures and reads nothing at all.
-    api->SetPageSegMode(tesseract::PSM_SPARSE_TEXT);
+    api->SetPageSegMode(mode);
     api->SetImage(read.constBits(), read.width(), read.height(), 1, read.bytesPerLine());
     // No resolution is given: screens have none that means anything, and a figure such as 96
     // makes the recogniser misjudge the size of Chinese characters. It estimates its own.
@@ -127,6 +126,14 @@ std::vector<Ocr_line> read_lines(tesseract::TessBaseAPI* api, const QImage& gray
     }
     api->Clear();
     return lines;
+}
+
+// Two boxes of one line: they share at least a third of the smaller one.
+bool overlapping(const QRect& a, const QRect& b)
+{
+    const QRect common = a.intersected(b);
+    const qint64 smaller = std::min(qint64(a.width()) * a.height(), qint64(b.width()) * b.height());
+    return !common.isEmpty() && qint64(common.width()) * common.height() * 3 >= smaller;
 }
 
 // Reads the one line in `line`'s box again, enlarged; keeps what was read when that fails.
@@ -163,10 +170,18 @@ std::vector<Ocr_line> recognise_lines(const QImage& image, const std::string& la
 {
     tesseract::TessBaseAPI* api = engine_for(languages);
     const QImage gray = image.convertToFormat(QImage::Format_Grayscale8);
-    std::vector<Ocr_line> lines = read_lines(api, gray, 1);
+    // Sparse text first: a screen is menus, labels and columns rather than a page, and the page
+    // layout takes lines of large Chinese characters for pictures. The page layout then adds
+    // what sparse text does not see: light text on a dark band.
+    std::vector<Ocr_line> lines = read_lines(api, gray, 1, tesseract::PSM_SPARSE_TEXT);
+    for (Ocr_line& line : read_lines(api, gray, 1, tesseract::PSM_AUTO))
+        if (std::none_of(lines.begin(), lines.end(), [&](const Ocr_line& l) { return overlapping(l.box, line.box); }))
+            lines.push_back(std::move(line));
     // Text too small to be found at all may be found enlarged.
     if (lines.empty() && max_scale(gray.size()) >= 2)
-        lines = read_lines(api, gray, 2);
+        lines = read_lines(api, gray, 2, tesseract::PSM_SPARSE_TEXT);
+    std::stable_sort(lines.begin(), lines.end(),
+                     [](const Ocr_line& a, const Ocr_line& b) { return a.box.top() < b.box.top(); });
     for (Ocr_line& line : lines)
         if (line.box.height() < k_small_line_height)
             read_small_line_again(api, gray, line);
