@@ -17,6 +17,8 @@ PACKAGES=(
   libgtest-dev libgmock-dev libbenchmark-dev
   # running the program and its windows
   libqt5multimedia5-plugins gstreamer1.0-plugins-good fonts-wqy-microhei
+  # Qt's own texts (standard dialogs and buttons) in Chinese
+  qttranslations5-l10n
   # SVG icons of the windows (image and icon-engine plugins)
   libqt5svg5
   # tests: virtual X server, sound server, speech clips

@@ -1,4 +1,5 @@
 // Replies of the dictionary service, through every page builder.
+#include "core/dict/dict_plain_text.h"
 #include "core/dict/dict_view.h"
 
 #include <cstdint>
@@ -32,6 +33,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     std::string small;
     build_small_dict_view(reply, small);
     if (small.empty())
+        std::abort();
+    // The copy button's text, from the reply as received and as stored.
+    if (dict_plain_text(reply) != dict_plain_text(again))
         std::abort();
     return 0;
 }

@@ -6,7 +6,11 @@
 #include "screenshot_test_support.h"
 #include "vostel_ocr_trans.pb.h"
 
+#include <QFont>
 #include <QImage>
+#include <QPainter>
+#include <algorithm>
+#include <cstdlib>
 #include <boost/asio/spawn.hpp>
 #include <boost/beast/http.hpp>
 #include <gtest/gtest.h>
@@ -150,6 +154,111 @@ TEST(Image_service, a_line_the_translator_knows_reads_as_it_does_on_the_text_pag
     const Line* line = find_line(lines, "The weather is nice today.");
     ASSERT_NE(line, nullptr) << "lines read: " << lines.size() << (lines.empty() ? "" : ", first " + lines[0].text);
     EXPECT_EQ(line->trans, "今天天气很好。");
+}
+
+// One line of `text` at `pixel_size` in `ink` on `background`, as a screen shows it.
+QImage one_line(const QString& text, int pixel_size, QColor background = Qt::white, QColor ink = Qt::black)
+{
+    const QSize size(800, std::max(200, pixel_size * 4));
+    QImage image(size, QImage::Format_RGB32);
+    image.fill(background);
+    QPainter painter(&image);
+    QFont font(QStringLiteral("WenQuanYi Micro Hei"));
+    font.setPixelSize(pixel_size);
+    painter.setFont(font);
+    painter.setPen(ink);
+    painter.drawText(QPoint(20, size.height() / 2 + pixel_size / 3), text);
+    return image;
+}
+
+TEST(Image_service, reads_chinese_and_english_screen_text_of_every_usual_size)
+{
+    Local_service service;
+    struct Language {
+        const char* trans_type;
+        const char* text;
+    };
+    const Language languages[] = {{"zh2en", "今天天气很好。"}, {"en2zh", "The weather is nice today."}};
+    for (const Language& language : languages) {
+        for (const int size : {12, 14, 16, 20, 24, 32, 40, 48}) {
+            const QImage sent = one_line(QString::fromUtf8(language.text), size);
+            const Answer a = post(service, image_info(encoded(sent, "PNG").toStdString()), language.trans_type);
+            ASSERT_TRUE(a.parsed) << size;
+            ASSERT_EQ(a.list.ocr_trans_results_size(), 1) << size;
+            const OCR_trans_result& result = a.list.ocr_trans_results(0);
+            const auto lines = lines_of(result);
+            ASSERT_EQ(result.rc(), 0) << language.trans_type << " at " << size << " px: " << result.error();
+            ASSERT_EQ(lines.size(), 1u) << language.trans_type << " at " << size << " px";
+            EXPECT_EQ(lines[0].text, language.text) << language.trans_type << " at " << size << " px";
+            // The box is the line's, in the sent picture's pixels.
+            EXPECT_GE(lines[0].box.height(), size / 2) << size;
+            EXPECT_LE(lines[0].box.height(), size * 3 / 2) << size;
+            EXPECT_NEAR(lines[0].box.left(), 20, 4) << size;
+        }
+    }
+}
+
+int colour_distance(QRgb a, QRgb b)
+{
+    return std::abs(qRed(a) - qRed(b)) + std::abs(qGreen(a) - qGreen(b)) + std::abs(qBlue(a) - qBlue(b));
+}
+
+TEST(Image_service, a_translated_line_covers_its_box_in_the_box_colour_and_fills_it)
+{
+    Local_service service;
+    struct Case {
+        const char* name;
+        QColor background, ink;
+    };
+    const Case cases[] = {
+        {"dark on light", QColor(0xF3, 0xE9, 0xD2), QColor(0x8B, 0x1A, 0x1A)},
+        {"light on dark", QColor(0x1E, 0x3A, 0x5F), QColor(0xF0, 0xF0, 0xF0)},
+    };
+    for (const Case& c : cases) {
+        // "Thank you" becomes "谢谢": far shorter than the line it covers.
+        const QImage sent = one_line(QStringLiteral("Thank you"), 40, c.background, c.ink);
+        const Answer a = post(service, image_info(encoded(sent, "PNG").toStdString()), "en2zh");
+        ASSERT_TRUE(a.parsed) << c.name;
+        ASSERT_EQ(a.list.ocr_trans_results_size(), 1) << c.name;
+        const auto lines = lines_of(a.list.ocr_trans_results(0));
+        ASSERT_EQ(lines.size(), 1u) << c.name;
+        ASSERT_EQ(lines[0].trans, "谢谢") << c.name;
+        const QRect box = lines[0].box;
+        const QImage answered = QImage::fromData(QByteArray::fromStdString(a.list.ocr_trans_results(0).image()), "PNG")
+                                    .convertToFormat(QImage::Format_RGB32);
+        ASSERT_EQ(answered.size(), sent.size()) << c.name;
+
+        // Where the translation's two characters end, the box is its background and nothing of
+        // the source line shows through.
+        int ink_top = box.bottom(), ink_bottom = box.top(), ink_right = box.left();
+        int ghost = 0;
+        for (int y = box.top(); y <= box.bottom(); ++y) {
+            for (int x = box.left(); x <= box.right(); ++x) {
+                const QRgb p = answered.pixel(x, y);
+                if (colour_distance(p, c.background.rgb()) > 30) {
+                    if (x < box.left() + box.width() / 2) {
+                        ink_top = std::min(ink_top, y);
+                        ink_bottom = std::max(ink_bottom, y);
+                        ink_right = std::max(ink_right, x);
+                    } else {
+                        ++ghost;
+                    }
+                }
+            }
+        }
+        EXPECT_EQ(ghost, 0) << c.name << ": pixels of the source line left in the box's right half";
+        // The translation is written in the line's own ink colour, as large as the box allows.
+        bool inked = false;
+        for (int y = box.top(); y <= box.bottom(); ++y)
+            for (int x = box.left(); x <= box.left() + box.width() / 2; ++x)
+                inked = inked || colour_distance(answered.pixel(x, y), c.ink.rgb()) < 40;
+        EXPECT_TRUE(inked) << c.name;
+        EXPECT_GE(ink_bottom - ink_top + 1, box.height() * 3 / 5) << c.name;
+        EXPECT_LE(ink_right, box.left() + box.width() / 2) << c.name;
+        // Around the box the picture is as it was.
+        EXPECT_EQ(answered.pixel(box.right() + 10, box.center().y()), sent.pixel(box.right() + 10, box.center().y()))
+            << c.name;
+    }
 }
 
 TEST(Image_service, a_picture_without_text_gives_rc_2)

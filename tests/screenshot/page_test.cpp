@@ -14,8 +14,11 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QClipboard>
+#include <QDir>
+#include <QFileInfo>
 #include <QLabel>
 #include <QPushButton>
+#include <QScreen>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
@@ -162,14 +165,52 @@ TEST_F(Page_test, the_result_shows_with_its_texts_and_copy_and_export_use_one_li
     QFile f(exported);
     ASSERT_TRUE(f.open(QIODevice::ReadOnly));
     EXPECT_EQ(QString::fromUtf8(f.readAll()), page.source_text() + "\n" + page.translation_text());
+
+    // A name typed without a suffix gets the text type's, and the next dialog opens where the
+    // last file went.
+    ASSERT_TRUE(QDir(dir.path()).mkpath("texts"));
+    const QString bare = dir.filePath("texts/ocr_text");
+    on_next_dialog(QStringLiteral("保存文本"), [bare](QWidget* w) { choose_file(w, bare); });
+    click(page, "btn_export_image_text_");
+    EXPECT_TRUE(QFileInfo::exists(bare + ".txt"));
+    EXPECT_FALSE(QFileInfo::exists(bare));
+    QString opened_in;
+    on_next_dialog(QStringLiteral("保存图片"), [&opened_in](QWidget* w) {
+        opened_in = qobject_cast<QFileDialog*>(w)->directory().absolutePath();
+        reject_dialog(w);
+    });
+    click(page, "btn_save_image_");
+    EXPECT_EQ(opened_in, QDir(dir.filePath("texts")).absolutePath());
 }
 
-TEST_F(Page_test, exporting_without_text_says_so)
+TEST_F(Page_test, the_result_buttons_wait_for_a_result_and_go_with_an_error)
 {
-    QString said;
-    on_next_box(QStringLiteral("提示"), [&said](QWidget* w) { said = press_button(w, QString()); });
-    click(page, "btn_export_image_text_");
-    EXPECT_EQ(said, QStringLiteral("没有翻译文本"));
+    const auto enabled = [this](const char* name) {
+        return page.findChild<QPushButton*>(QString::fromLatin1(name))->isEnabled();
+    };
+    const char* const result_buttons[] = {"btn_image_show_type_", "btn_save_image_", "btn_edit_image_text_",
+                                          "btn_copy_image_text_", "btn_export_image_text_"};
+    for (const char* name : result_buttons)
+        EXPECT_FALSE(enabled(name)) << name << " before any picture";
+    for (const char* name : {"btn_screen_capture_", "btn_open_image_"})
+        EXPECT_TRUE(enabled(name)) << name;
+
+    open_file(write_file("one.png", encoded(text_picture(QSize(700, 140), {QStringLiteral("Thank you")}), "PNG")));
+    ASSERT_TRUE(wait_until_translated());
+    ASSERT_EQ(page.image_state(), Screenshot_page::result_shown);
+    for (const char* name : result_buttons)
+        EXPECT_TRUE(enabled(name)) << name << " with a result";
+
+    // A picture refused, or a translation failed: nothing is left to save or copy.
+    open_file(write_file("small.png", encoded(text_picture(QSize(40, 40), {}), "PNG")));
+    ASSERT_EQ(page.image_state(), Screenshot_page::nothing_shown);
+    for (const char* name : result_buttons)
+        EXPECT_FALSE(enabled(name)) << name << " after an error";
+    open_file(write_file("blank.png", encoded(text_picture(QSize(400, 300), {}), "PNG")));
+    ASSERT_TRUE(wait_until_translated());
+    EXPECT_EQ(page.image_state(), Screenshot_page::nothing_shown);
+    for (const char* name : result_buttons)
+        EXPECT_FALSE(enabled(name)) << name << " after a picture without text";
 }
 
 TEST_F(Page_test, saving_follows_the_suffix_and_asks_before_replacing)
@@ -255,7 +296,9 @@ TEST_F(Page_test, saving_follows_the_suffix_and_asks_before_replacing)
 
 TEST_F(Page_test, saving_before_any_result_clears_the_page_with_a_message)
 {
-    click(page, "btn_save_image_");
+    // The button waits for a result; the save itself still refuses without one.
+    EXPECT_FALSE(page.findChild<QPushButton*>(QStringLiteral("btn_save_image_"))->isEnabled());
+    page.save_image();
     EXPECT_EQ(shown_text(), QStringLiteral("没有有效翻译同片"));
 }
 
@@ -325,30 +368,60 @@ TEST_F(Logged_out_page_test, a_re_translation_that_needs_a_login_gives_the_text_
     EXPECT_EQ(editor->toPlainText(), QStringLiteral("Good morning"));
 }
 
-TEST_F(Page_test, the_large_view_shows_either_picture_and_escape_closes_it)
+TEST_F(Page_test, the_large_view_is_larger_than_the_pane_fits_the_screen_and_keeps_its_toggle_apart)
 {
-    open_file(write_file("view.jpg", encoded(text_picture(QSize(700, 140), {QStringLiteral("Thank you")}), "JPG")));
-    ASSERT_TRUE(wait_until_translated());
-    ASSERT_EQ(page.image_state(), Screenshot_page::result_shown) << shown_text().toStdString();
+    struct Case {
+        const char* name;
+        QSize picture;
+    };
+    const Case cases[] = {
+        {"a wide capture", QSize(510, 150)},
+        {"a small one", QSize(300, 120)},
+        {"one larger than the screen", QSize(3000, 2000)},
+    };
+    for (const Case& c : cases) {
+        open_file(write_file("view.png", encoded(text_picture(c.picture, {QStringLiteral("Thank you")}), "PNG")));
+        ASSERT_TRUE(wait_until_translated()) << c.name;
+        ASSERT_EQ(page.image_state(), Screenshot_page::result_shown) << c.name << ": " << shown_text().toStdString();
 
-    click(page, "btn_show_big_image_");
-    Big_view_of_image* view = page.big_view();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(view));
-    EXPECT_EQ(view->show_type(), Image_show_type::translated);
-    // A small picture at its own size, with room below it for the toggle button.
-    auto* picture = view->findChild<QLabel*>(QStringLiteral("big_view_picture_"));
-    EXPECT_EQ(picture->size(), QSize(700, 140));
-    EXPECT_EQ(view->size(), QSize(702, 190));
+        const QSize pane = page.findChild<QLabel*>(QStringLiteral("label_shot_image_"))->size();
+        click(page, "btn_show_big_image_");
+        Big_view_of_image* view = page.big_view();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(view)) << c.name;
+        EXPECT_EQ(view->show_type(), Image_show_type::translated) << c.name;
 
-    auto* toggle = view->findChild<QPushButton*>(QStringLiteral("toggle_btn_"));
-    EXPECT_EQ(toggle->text(), QStringLiteral("  查看原图"));
-    toggle->click();
-    EXPECT_EQ(view->show_type(), Image_show_type::untranslated);
-    EXPECT_EQ(toggle->text(), QStringLiteral("  查看译图"));
+        auto* picture = view->findChild<QLabel*>(QStringLiteral("big_view_picture_"));
+        const QRect shown(picture->mapTo(view, QPoint(0, 0)), picture->pixmap()->size());
+        const QRect screen = view->screen()->availableGeometry();
+        // At least the pane's size, within the screen, the picture's shape kept and filling
+        // the window's width or height.
+        EXPECT_GE(view->width(), pane.width()) << c.name;
+        EXPECT_GE(view->height(), pane.height()) << c.name;
+        EXPECT_LE(view->width(), screen.width()) << c.name;
+        EXPECT_LE(view->height(), screen.height()) << c.name;
+        EXPECT_NEAR(double(shown.width()) / shown.height(), double(c.picture.width()) / c.picture.height(), 0.05)
+            << c.name;
+        EXPECT_TRUE(shown.width() >= view->width() - 2 || shown.height() >= view->height() - 60) << c.name;
+        EXPECT_GT(shown.width(), std::min(c.picture.width(), pane.width()) - 1) << c.name;
 
-    QTest::keyClick(view, Qt::Key_Escape);
-    EXPECT_FALSE(view->isVisible());
-    EXPECT_EQ(view->size(), QSize(300, 300));
+        auto* toggle = view->findChild<QPushButton*>(QStringLiteral("toggle_btn_"));
+        const QRect toggle_at(toggle->mapTo(view, QPoint(0, 0)), toggle->size());
+        EXPECT_FALSE(toggle_at.intersects(shown)) << c.name << ": the toggle covers the picture";
+        EXPECT_TRUE(view->rect().contains(toggle_at)) << c.name;
+
+        EXPECT_EQ(toggle->text(), QStringLiteral("查看原图"));
+        toggle->click();
+        EXPECT_EQ(view->show_type(), Image_show_type::untranslated);
+        EXPECT_EQ(toggle->text(), QStringLiteral("查看译图"));
+
+        // Made larger by the user, the picture grows with the window.
+        const int before = picture->pixmap()->width();
+        view->resize(view->width() + 100, view->height() + 100);
+        EXPECT_GE(picture->pixmap()->width(), before) << c.name;
+
+        QTest::keyClick(view, Qt::Key_Escape);
+        EXPECT_FALSE(view->isVisible()) << c.name;
+    }
 }
 
 }  // namespace

@@ -1,12 +1,12 @@
 #include "gui/hub/history_export_dialog.h"
 
 #include "core/history/history_export.h"
+#include "core/files/dialog_folders.h"
 #include "core/files/save_file.h"
 
 #include <QComboBox>
 #include <QDate>
 #include <QDateEdit>
-#include <QDir>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QFormLayout>
@@ -14,7 +14,6 @@
 #include <QLabel>
 #include <QMessageBox>
 #include <QPushButton>
-#include <QStandardPaths>
 #include <QVBoxLayout>
 
 namespace {
@@ -89,9 +88,7 @@ History_export_dialog::History_export_dialog(const Date_to_subtitle_info_queue& 
 
 QString History_export_dialog::suggested_path() const
 {
-    QString dir = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
-    if (dir.isEmpty())
-        dir = QDir::homePath();
+    const QString dir = dialog_folder(File_kind::document);
     const QString from = from_date_->date().toString(date_format);
     const QString to = to_date_->date().toString(date_format);
     const QString days = from == to ? from : from + "_" + to;
@@ -121,8 +118,8 @@ void History_export_dialog::export_clicked()
     QString path = choose_path_(this, suggested_path());
     if (path.isEmpty())
         return;
-    if (QFileInfo(path).suffix().isEmpty())
-        path += QString(".") + suffixes[format_combo_->currentIndex()];
+    path = path_with_suffix(path, suffixes[format_combo_->currentIndex()]);
+    remember_dialog_folder(path);
 
     const bool existed = QFileInfo::exists(path);
     if (existed && QMessageBox::question(this, title, QString("“%1”已存在，要替换它吗？").arg(path),

@@ -2,15 +2,25 @@
 
 #include "core/worker/audio_worker.h"
 #include "core/dict/dict_links.h"
+#include "core/dict/dict_plain_text.h"
 #include "core/dict/dict_view.h"
 #include "core/dict/trans_view.h"
 #include "gui/hub/web_link.h"
 #include "core/text/text_helpers.h"
 
+#include <QApplication>
+#include <QBoxLayout>
+#include <QClipboard>
 #include <QComboBox>
+#include <QKeySequence>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
 #include <QPushButton>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QSignalBlocker>
+#include <QTextDocument>
 #include <QUrl>
 
 namespace {
@@ -18,6 +28,44 @@ namespace {
 const char* const directions[] = {"en2zh", "zh2en", "ja2zh", "zh2ja"};
 const char* const hint_text = "尝试勾选划词翻译, 一键开启划哪儿翻哪儿";
 constexpr int result_width = 720;
+// Enough to walk back through a session of lookups without keeping every page ever seen.
+constexpr std::size_t max_back_steps = 100;
+
+const char* const button_style =
+    "QPushButton { border: 1px solid #00B977; border-radius: 4px; padding: 2px 12px; color: #00B977; "
+    "font-size: 10.5pt; background-color: white; }\n"
+    "QPushButton:disabled { color: #99E3C9; border-color: #99E3C9; }";
+
+// The box layout that holds `widget` directly, searched from `layout` down.
+QBoxLayout* layout_holding(QLayout* layout, QWidget* widget)
+{
+    if (!layout)
+        return nullptr;
+    if (layout->indexOf(widget) >= 0)
+        return qobject_cast<QBoxLayout*>(layout);
+    for (int i = 0; i < layout->count(); ++i)
+        if (QBoxLayout* found = layout_holding(layout->itemAt(i)->layout(), widget))
+            return found;
+    return nullptr;
+}
+
+QScrollArea* scroll_area_around(QWidget* widget)
+{
+    for (QWidget* p = widget->parentWidget(); p; p = p->parentWidget())
+        if (auto* area = qobject_cast<QScrollArea*>(p))
+            return area;
+    return nullptr;
+}
+
+// A label's selection as text for other programs: its paragraph breaks and the pages' spacing
+// characters become ordinary ones.
+QString plain(QString text)
+{
+    text.replace(QChar::ParagraphSeparator, QLatin1Char('\n'));
+    text.replace(QChar::LineSeparator, QLatin1Char('\n'));
+    text.replace(QChar::Nbsp, QLatin1Char(' '));
+    return text;
+}
 
 }  // namespace
 
@@ -26,6 +74,12 @@ Text_trans_page::Text_trans_page(Audio_worker_thr* worker, const Widgets& widget
 {
     w_.title_row->hide();
     w_.soundmark->setTextFormat(Qt::RichText);
+    // The result can be selected with the mouse; its links still work.
+    w_.display->setTextInteractionFlags(Qt::TextBrowserInteraction);
+    w_.display->setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(w_.display, &QLabel::customContextMenuRequested, this, &Text_trans_page::show_result_menu);
+    result_scroll_ = scroll_area_around(w_.display);
+    add_buttons();
 
     connect(worker_, &Audio_worker_thr::when_translate_text_return, this, &Text_trans_page::when_translate_text_return,
             Qt::QueuedConnection);
@@ -41,6 +95,111 @@ Text_trans_page::Text_trans_page(Audio_worker_thr* worker, const Widgets& widget
             &Text_trans_page::combo_transtype_currentIndexChanged);
 }
 
+void Text_trans_page::add_buttons()
+{
+    QWidget* owner = w_.direction->parentWidget();
+    const auto make = [owner](const char* name, const char* text, const char* tip) {
+        auto* b = new QPushButton(QString::fromUtf8(text), owner);
+        b->setObjectName(QString::fromLatin1(name));
+        b->setToolTip(QString::fromUtf8(tip));
+        b->setStyleSheet(QString::fromUtf8(button_style));
+        b->setCursor(Qt::PointingHandCursor);
+        b->setMinimumSize(60, 30);
+        b->setEnabled(false);
+        return b;
+    };
+    back_ = make("btn_back_trans_", "返回", "返回上一页 (Alt+←)");
+    back_->setShortcut(QKeySequence(Qt::ALT | Qt::Key_Left));
+    copy_ = make("btn_copy_trans_", "复制", "复制译文");
+    if (QBoxLayout* row = owner ? layout_holding(owner->layout(), w_.direction) : nullptr) {
+        const int at = row->indexOf(w_.direction);
+        row->insertWidget(at, back_);
+        row->insertWidget(at + 1, copy_);
+    }
+    connect(back_, &QPushButton::clicked, this, &Text_trans_page::go_back);
+    connect(copy_, &QPushButton::clicked, this, &Text_trans_page::copy_result);
+}
+
+void Text_trans_page::update_buttons()
+{
+    copy_->setEnabled(!copy_text().isEmpty());
+    // A page that arrives while going back would land on top of the one gone back to.
+    back_->setEnabled(!back_steps_.empty() && w_.direction->isEnabled());
+}
+
+QString Text_trans_page::copy_text() const
+{
+    if (!current_page_)
+        return {};
+    if (current_page_->dict_status == dict_ready) {
+        const QString senses = QString::fromStdString(dict_plain_text(current_page_->dict_reply));
+        if (!senses.isEmpty())
+            return senses;
+    }
+    return current_page_->translation;
+}
+
+void Text_trans_page::copy_result()
+{
+    const QString text = copy_text();
+    if (!text.isEmpty())
+        QApplication::clipboard()->setText(text);
+}
+
+void Text_trans_page::show_result_menu(const QPoint& at)
+{
+    QMenu menu(w_.display);
+    QAction* copy = menu.addAction(QStringLiteral("复制"));
+    copy->setObjectName(QStringLiteral("copy_selection"));
+    copy->setShortcut(QKeySequence::Copy);
+    copy->setEnabled(w_.display->hasSelectedText());
+    connect(copy, &QAction::triggered, this,
+            [this] { QApplication::clipboard()->setText(plain(w_.display->selectedText())); });
+    QAction* all = menu.addAction(QStringLiteral("全选"));
+    all->setObjectName(QStringLiteral("select_all"));
+    all->setShortcut(QKeySequence::SelectAll);
+    connect(all, &QAction::triggered, this, &Text_trans_page::select_all_of_result);
+    menu.exec(w_.display->mapToGlobal(at));
+}
+
+void Text_trans_page::select_all_of_result()
+{
+    int length = w_.display->text().size();
+    if (w_.display->textFormat() == Qt::RichText) {
+        // Selection positions count the characters of the laid-out page, not of its markup.
+        QTextDocument document;
+        document.setHtml(w_.display->text());
+        length = document.characterCount() - 1;
+    }
+    w_.display->setSelection(0, length);
+}
+
+void Text_trans_page::go_back()
+{
+    if (back_steps_.empty() || !w_.direction->isEnabled())
+        return;
+    current_page_ = std::move(back_steps_.back());
+    back_steps_.pop_back();
+    show_page(*current_page_);
+}
+
+void Text_trans_page::show_page(const Shown_page& page)
+{
+    stop_dict_reading_in_this_win();
+    source_text_ = page.source;
+    dict_status_ = page.dict_status;
+    dict_reply_ = page.dict_reply;
+    {
+        // Showing the page's direction is no request to translate it again.
+        const QSignalBlocker quiet(w_.direction);
+        w_.direction->setCurrentIndex(page.direction);
+    }
+    w_.input->setText(page.source);
+    w_.display->setMaximumWidth(result_width);
+    show_result(page.translation);
+    update_buttons();
+}
+
 std::string Text_trans_page::direction() const
 {
     const int index = w_.direction->currentIndex();
@@ -53,6 +212,7 @@ void Text_trans_page::start_translation(const QString& source, int text_source)
     dict_status_ = dict_not_requested;
     dict_reply_ = nlohmann::json();
     w_.direction->setEnabled(false);
+    update_buttons();
     worker_->spawn_translate_text(source_text_, direction(), text_source);
 }
 
@@ -95,10 +255,17 @@ void Text_trans_page::combo_transtype_currentIndexChanged(int)
 void Text_trans_page::enable_combo_transtype()
 {
     w_.direction->setEnabled(true);
+    update_buttons();
 }
 
 void Text_trans_page::clear_input_text_to_trans()
 {
+    // The cleared page is a step back like any other.
+    if (current_page_) {
+        back_steps_.push_back(std::move(*current_page_));
+        current_page_.reset();
+    }
+    update_buttons();
     w_.input->clear();
     show_plain(hint_text);
     w_.display->setMaximumWidth(10000);
@@ -108,6 +275,7 @@ void Text_trans_page::clear_input_text_to_trans()
 void Text_trans_page::when_translate_text_return(bool ok, int text_source, const QByteArray& err)
 {
     w_.direction->setEnabled(true);
+    update_buttons();
     QString translation;
     std::string extra;
     nlohmann::json dict;
@@ -122,12 +290,20 @@ void Text_trans_page::when_translate_text_return(bool ok, int text_source, const
             return;
     }
     // This page shows what the worker holds, whether or not the request succeeded.
+    if (current_page_)
+        back_steps_.push_back(std::move(*current_page_));
+    if (back_steps_.size() > max_back_steps)
+        back_steps_.erase(back_steps_.begin());
+    current_page_ = Shown_page{source_text_, w_.direction->currentIndex(), translation, dict_status_, dict_reply_};
     show_result(translation);
+    update_buttons();
     hub_->repaint();
 }
 
 void Text_trans_page::show_result(const QString& translation)
 {
+    // A new page is read from its beginning, whatever part of the last one was in view.
+    scroll_to_top();
     if (dict_status_ == dict_ready) {
         ++audio_request_counter_;
         example_index_ = -1;
@@ -155,6 +331,14 @@ void Text_trans_page::show_result(const QString& translation)
     show_rich(html);
 }
 
+void Text_trans_page::scroll_to_top()
+{
+    if (!result_scroll_)
+        return;
+    result_scroll_->verticalScrollBar()->setValue(0);
+    result_scroll_->horizontalScrollBar()->setValue(0);
+}
+
 void Text_trans_page::show_plain(const QString& text)
 {
     w_.display->setTextFormat(Qt::PlainText);
@@ -173,6 +357,8 @@ void Text_trans_page::dict_link_activated(const QString& link)
 {
     const std::string target = link.toStdString();
     if (const auto word = parse_dict_link(target)) {
+        // The input says what the page shows, as if the word had been typed.
+        w_.input->setText(QString::fromStdString(*word));
         start_translation(QString::fromStdString(*word));
         return;
     }

@@ -2,13 +2,18 @@
 // The hub's text page: translate typed text on Return or "翻译", show a dictionary page for a
 // headword (title row with the pronunciation bar, senses, examples with speaker links) or the
 // plain translation with the original below, follow the links in it, and read the headword and
-// the examples aloud. The direction combo doubles as the lock against a second request while
-// one is in flight. The page drives the widgets of the hub's form; the hub only creates it.
+// the examples aloud. The result can be selected and copied (its context menu, or the copy
+// button beside the direction combo for the whole translation or the dictionary's senses), and
+// every page shown is a step the back button (or Alt+Left) returns to. The direction combo
+// doubles as the lock against a second request while one is in flight. The page drives the
+// widgets of the hub's form and adds its two buttons beside the combo; the hub only creates it.
 #include "core/dict/dict_request_status.h"
 
 #include <QBuffer>
 #include <QMediaPlayer>
 #include <memory>
+#include <optional>
+#include <vector>
 #include <QObject>
 #include <QString>
 #include <functional>
@@ -18,7 +23,9 @@ class Audio_worker_thr;
 class QComboBox;
 class QLabel;
 class QLineEdit;
+class QPoint;
 class QPushButton;
+class QScrollArea;
 class QWidget;
 
 class Text_trans_page : public QObject {
@@ -53,6 +60,11 @@ public:
     void stop_selection_reading();
 
     const QString& source_text() const { return source_text_; }
+    // What the copy button puts on the clipboard: the translation, or for a dictionary page its
+    // headword line and senses; empty when nothing is shown.
+    QString copy_text() const;
+    // How many pages the back button can return through.
+    std::size_t back_steps() const { return back_steps_.size(); }
     Dict_request_status dict_status() const { return dict_status_; }
     const nlohmann::json& dict_reply() const { return dict_reply_; }
     Reading_target reading_target() const { return reading_target_; }
@@ -79,9 +91,28 @@ public slots:
     void dict_media_status_changed(QMediaPlayer::MediaStatus status);
     // When the hub closes: stop what this page is reading.
     void stop_dict_reading_in_this_win();
+    // The copy button.
+    void copy_result();
+    // The back button and Alt+Left: the page shown before this one, as it was.
+    void go_back();
 
 private:
+    // One page the result area showed: enough to show it again without asking the service.
+    struct Shown_page {
+        QString source;
+        int direction = 0;
+        QString translation;
+        Dict_request_status dict_status = dict_not_requested;
+        nlohmann::json dict_reply;
+    };
+
+    void add_buttons();
+    void show_result_menu(const QPoint& at);
+    void select_all_of_result();
+    void show_page(const Shown_page& page);
+    void update_buttons();
     void show_result(const QString& translation);
+    void scroll_to_top();
     void show_plain(const QString& text);
     void show_rich(const QString& html);
     void request_audio(const std::string& text, Reading_target target);
@@ -110,4 +141,11 @@ private:
     int example_index_ = -1;
     bool entry_icon_active_ = false;
     std::function<bool()> selection_window_visible_;
+
+    QPushButton* copy_ = nullptr;
+    QPushButton* back_ = nullptr;
+    // The scroll area around the result, when it has one: each new page starts at its top.
+    QScrollArea* result_scroll_ = nullptr;
+    std::optional<Shown_page> current_page_;
+    std::vector<Shown_page> back_steps_;
 };

@@ -55,6 +55,8 @@ Screenshot_page::Screenshot_page(Audio_worker_thr* worker, QWidget* parent) : QW
     build_widgets();
     big_view_ = new Big_view_of_image(untranslated_pixmap_, translated_pixmap_, this);
     connect_widgets();
+    // Nothing to view, save, copy, export or edit before the first result.
+    enable_buttons_after_image_capture_or_translate();
 }
 
 Screenshot_page::~Screenshot_page() = default;
@@ -188,9 +190,11 @@ void Screenshot_page::disable_buttons_before_image_capture_or_translate()
 
 void Screenshot_page::enable_buttons_after_image_capture_or_translate()
 {
-    for (QWidget* w : std::initializer_list<QWidget*>{btn_screen_capture_, btn_open_image_, btn_image_show_type_,
-                                                       btn_save_image_, combo_image_transtype_})
+    for (QWidget* w : std::initializer_list<QWidget*>{btn_screen_capture_, btn_open_image_, combo_image_transtype_})
         w->setEnabled(true);
+    // The picture's buttons act on a result; before one (or after an error) they wait.
+    for (QWidget* w : {btn_image_show_type_, btn_save_image_})
+        w->setEnabled(image_state_ == result_shown);
     if (!image_trans_in_flight_ && !text_trans_in_flight_)
         enable_buttons_after_image_text_translate();
 }
@@ -206,7 +210,7 @@ void Screenshot_page::enable_buttons_after_image_text_translate()
     if (image_trans_in_flight_)
         return;
     for (QWidget* w : {btn_edit_image_text_, btn_copy_image_text_, btn_export_image_text_})
-        w->setEnabled(true);
+        w->setEnabled(image_state_ == result_shown);
 }
 
 std::string Screenshot_page::current_trans_type() const

@@ -96,7 +96,8 @@ private:
     // The worker asked for a login instead of answering a re-translation.
     void text_translation_needs_login();
     std::string current_trans_type() const;
-    QString existing_dir() const;
+    // Asks before `path`, which exists, is replaced; false when the user keeps it.
+    bool confirm_replace(const QString& title, const QString& path);
 
     Audio_worker_thr* worker_;
 
@@ -129,5 +130,4 @@ private:
     QString trans_text_;
     bool image_trans_in_flight_ = false;
     bool text_trans_in_flight_ = false;
-    QString last_dir_;
 };

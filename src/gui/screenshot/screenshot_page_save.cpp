@@ -2,6 +2,7 @@
 // encoded for the file's suffix; an existing file is replaced only when the user says so.
 #include "gui/screenshot/screenshot_page.h"
 
+#include "core/files/dialog_folders.h"
 #include "core/files/save_file.h"
 #include "core/screenshot/image_rules.h"
 
@@ -19,7 +20,7 @@ void Screenshot_page::save_image()
     }
     QMessageBox error_box(QMessageBox::Critical, QStringLiteral("错误"), QString(), QMessageBox::Ok, this);
 
-    QFileDialog dialog(this, QStringLiteral("保存图片"), existing_dir(), save_filter_list());
+    QFileDialog dialog(this, QStringLiteral("保存图片"), dialog_folder(File_kind::picture), save_filter_list());
     dialog.setAcceptMode(QFileDialog::AcceptSave);
     dialog.setOption(QFileDialog::DontConfirmOverwrite);
     dialog.selectNameFilter(default_save_filter(format_));
@@ -33,22 +34,13 @@ void Screenshot_page::save_image()
                 dialog.selectFile(path);
                 continue;
             }
-            path += QStringLiteral(".") + suffix;
+            path = path_with_suffix(path, suffix);
         }
-        if (QFileInfo::exists(path)) {
-            QMessageBox question(QMessageBox::Question, QStringLiteral("保存图片"),
-                                 QStringLiteral("已经存在名为\"%1\"的文件, 您想要替换它吗?").arg(QFileInfo(path).fileName()),
-                                 QMessageBox::NoButton, this);
-            question.setInformativeText(QStringLiteral("替换该文件将覆盖它的内容."));
-            question.addButton(QStringLiteral("取消"), QMessageBox::RejectRole);
-            QPushButton* replace = question.addButton(QStringLiteral("替换"), QMessageBox::AcceptRole);
-            question.exec();
-            if (question.clickedButton() != replace) {
-                dialog.selectFile(path);
-                continue;
-            }
+        if (QFileInfo::exists(path) && !confirm_replace(QStringLiteral("保存图片"), path)) {
+            dialog.selectFile(path);
+            continue;
         }
-        last_dir_ = QFileInfo(path).absolutePath();
+        remember_dialog_folder(path);
         error_box.setText(QStringLiteral("保存图片失败,请重试"));
 
         // Written beside the file and renamed over it: a failed save leaves a replaced file whole.
@@ -70,4 +62,16 @@ void Screenshot_page::save_image()
         }
         break;
     }
+}
+
+bool Screenshot_page::confirm_replace(const QString& title, const QString& path)
+{
+    QMessageBox question(QMessageBox::Question, title,
+                         QStringLiteral("已经存在名为\"%1\"的文件, 您想要替换它吗?").arg(QFileInfo(path).fileName()),
+                         QMessageBox::NoButton, this);
+    question.setInformativeText(QStringLiteral("替换该文件将覆盖它的内容."));
+    question.addButton(QStringLiteral("取消"), QMessageBox::RejectRole);
+    QPushButton* replace = question.addButton(QStringLiteral("替换"), QMessageBox::AcceptRole);
+    question.exec();
+    return question.clickedButton() == replace;
 }

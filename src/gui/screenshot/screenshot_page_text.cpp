@@ -3,6 +3,7 @@
 #include "gui/screenshot/screenshot_page.h"
 
 #include "core/worker/audio_worker.h"
+#include "core/files/dialog_folders.h"
 #include "core/files/save_file.h"
 
 #include <QApplication>
@@ -94,11 +95,23 @@ void Screenshot_page::export_image_text()
         QMessageBox::information(this, QStringLiteral("提示"), QStringLiteral("没有翻译文本"));
         return;
     }
-    const QString path =
-        QFileDialog::getSaveFileName(this, QStringLiteral("保存文本"), existing_dir(), QStringLiteral("Text (*.txt)"));
+    QFileDialog dialog(this, QStringLiteral("保存文本"), dialog_folder(File_kind::document), QStringLiteral("Text (*.txt)"));
+    dialog.setAcceptMode(QFileDialog::AcceptSave);
+    // The dialog adds the suffix before it asks about a file of that name; a name that reaches
+    // here without one gets it too, and is asked about here.
+    dialog.setDefaultSuffix(QStringLiteral("txt"));
+    QString path;
+    while (path.isEmpty() && dialog.exec() == QDialog::Accepted && !dialog.selectedFiles().isEmpty()) {
+        const QString chosen = dialog.selectedFiles().first();
+        path = path_with_suffix(chosen, QStringLiteral("txt"));
+        if (path != chosen && QFileInfo::exists(path) && !confirm_replace(QStringLiteral("保存文本"), path)) {
+            dialog.selectFile(path);
+            path.clear();
+        }
+    }
     if (path.isEmpty())
         return;
-    last_dir_ = QFileInfo(path).absolutePath();
+    remember_dialog_folder(path);
     // A failed write leaves a file that was there before as it was.
     const std::string error = save_file_atomically(path, (source_text_ + QStringLiteral("\n") + trans_text_).toStdString());
     if (!error.empty())

@@ -1,6 +1,7 @@
 // Pictures in, results out: captures and files, the request, and what the answer shows.
 #include "gui/screenshot/screenshot_page.h"
 
+#include "core/files/dialog_folders.h"
 #include "core/worker/audio_worker.h"
 #include "gui/screenshot/big_view_of_image.h"
 #include "core/screenshot/image_rules.h"
@@ -8,13 +9,13 @@
 
 #include <QBuffer>
 #include <QComboBox>
-#include <QDir>
 #include <QFile>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QLabel>
 #include <QPushButton>
 #include <QTextEdit>
+#include <initializer_list>
 
 void Screenshot_page::prepare_for_capture()
 {
@@ -69,13 +70,13 @@ void Screenshot_page::begin_trans_image(bool from_bytes, QByteArray&& bytes, con
 void Screenshot_page::when_image_trans_return(bool ok, const QByteArray& err)
 {
     image_trans_in_flight_ = false;
-    enable_buttons_after_image_capture_or_translate();
 
     OCR_trans_result_list list;
     const bool parsed = ok && worker_->parse_image_trans_result(list);
     Image_trans_outcome outcome = image_trans_outcome(ok, err, parsed, list, format_);
     if (!outcome.ok()) {
         show_image_trans_err(outcome.error);
+        enable_buttons_after_image_capture_or_translate();
         return;
     }
     result_image_bytes_ = std::move(outcome.image_bytes);
@@ -89,6 +90,7 @@ void Screenshot_page::when_image_trans_return(bool ok, const QByteArray& err)
     if (label_shot_image_->underMouse())
         btn_show_big_image_->show();
     update_image_text_to_editor(outcome.texts);
+    enable_buttons_after_image_capture_or_translate();
 }
 
 void Screenshot_page::show_image_trans_err(const QString& msg, bool)
@@ -101,6 +103,10 @@ void Screenshot_page::show_image_trans_err(const QString& msg, bool)
     source_text_.clear();
     trans_text_.clear();
     show_editor_view(QString(), QStringLiteral("双语对照"));
+    // Nothing is left to act on.
+    for (QWidget* w : std::initializer_list<QWidget*>{btn_image_show_type_, btn_save_image_, btn_edit_image_text_,
+                                                       btn_copy_image_text_, btn_export_image_text_})
+        w->setEnabled(false);
 }
 
 void Screenshot_page::show_image_trans_err_bytes(const QByteArray& err)
@@ -120,18 +126,14 @@ void Screenshot_page::combo_image_transtype_currentIndexChanged(int)
     }
 }
 
-QString Screenshot_page::existing_dir() const
-{
-    return last_dir_.isEmpty() ? QDir::homePath() : last_dir_;
-}
-
 void Screenshot_page::btn_open_image_clicked()
 {
-    const QString path = QFileDialog::getOpenFileName(this, QStringLiteral("打开文件"), existing_dir(),
-                                                      QStringLiteral("Images (*.png *.jpg *.jpeg *.PNG *.JPG *.JPEG)"));
+    const QString path =
+        QFileDialog::getOpenFileName(this, QStringLiteral("打开文件"), dialog_folder(File_kind::picture),
+                                     QStringLiteral("Images (*.png *.jpg *.jpeg *.PNG *.JPG *.JPEG)"));
     if (path.isEmpty())
         return;
-    last_dir_ = QFileInfo(path).absolutePath();
+    remember_dialog_folder(path);
 
     const QString load_failed = QStringLiteral("加载图片文件失败, 请检查文件");
     QFile file(path);

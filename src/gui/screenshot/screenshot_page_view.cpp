@@ -63,6 +63,7 @@ void Screenshot_page::btn_image_show_type_clicked()
 
 void Screenshot_page::btn_show_big_image_clicked()
 {
+    big_view_->set_least_size(label_shot_image_->size());
     big_view_->show(show_type_);
     big_view_->activateWindow();
 }
