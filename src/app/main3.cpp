@@ -1,4 +1,5 @@
 #include "app/application.h"
+#include "app/qt_translations.h"
 #include "app/single_instance.h"
 #include "app/startup_steps.h"
 #include "app/update_controller.h"
@@ -47,6 +48,8 @@ int main(int argc, char** argv)
         return 1;
     }
     log_startup_step("single instance");
+    if (!install_qt_translations(app))
+        LOG(INFO) << "Qt's Chinese translations are not installed; standard dialogs stay in English";
     global::load_global_conf();
     log_startup_step("configuration");
     load_root_certificates();
