@@ -19,6 +19,8 @@ PACKAGES=(
   libqt5multimedia5-plugins gstreamer1.0-plugins-good fonts-wqy-microhei
   # SVG icons of the windows (image and icon-engine plugins)
   libqt5svg5
+  # the subtitle history's database (Qt SQL's SQLite driver, with SQLite's full-text index)
+  libqt5sql5-sqlite
   # tests: virtual X server, sound server, speech clips
   xvfb xauth xdotool xsel xclip x11-utils imagemagick
   pulseaudio pulseaudio-utils sox openssl

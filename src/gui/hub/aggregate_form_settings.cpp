@@ -144,7 +144,7 @@ void Aggregate_form::read_settings(QSettings& settings)
     ui->toggle_sel_trans_->setChecked(settings_bool(settings, "install_select_hook", false));
     settings.endGroup();
 
-    sub_history_.load_from_jstr_file(data_dir_);
+    sub_history_.open(data_dir_);
     render_sub_history();
 }
 
