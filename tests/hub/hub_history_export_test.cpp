@@ -1,5 +1,6 @@
 // The interpretation page's find field and export dialog, with the strip and its worker.
 #include "gui/hub/history_export_dialog.h"
+#include "../screenshot/page_driver.h"
 #include "hub_fixture.h"
 #include "wait_for.h"
 
@@ -315,6 +316,48 @@ TEST_F(Hub_history_export_test, find_and_export_work_while_a_task_runs)
     EXPECT_TRUE(history_text().contains("While the dialog is open."));
     h_->btn_toggle_tc_->click();
     ASSERT_FALSE(w_->is_task_running());
+}
+
+// What the JSON export writes, the import beside it reads back; sentences already there are not
+// added twice, and the user is told what happened.
+TEST_F(Hub_history_export_test, a_history_file_exported_and_imported_again)
+{
+    start();
+    open_interpretation_page();
+    finish_sentence("Kept for later.", "留待以后。");
+    History_export_dialog* dialog = open_export_dialog();
+    ASSERT_NE(dialog, nullptr);
+    child<QComboBox>(dialog, "format_combo_")->setCurrentIndex(2);
+    EXPECT_FALSE(child<QComboBox>(dialog, "content_combo_")->isEnabled());  // whole sentences
+    export_path_ = dir_.path() + "/history";
+    {
+        Message_boxes boxes(QMessageBox::Ok);
+        child<QPushButton>(dialog, "btn_export_")->click();
+        EXPECT_EQ(boxes.texts, QStringList{"已导出 1 句到：\n" + export_path_ + ".json"});
+    }
+    const QByteArray exported = read_file(export_path_ + ".json");
+    EXPECT_TRUE(exported.contains("\"text\":\"Kept for later.\"")) << exported.toStdString();
+
+    // The same file with an older day added: only that day's sentence is new.
+    Date_to_subtitle_info_queue file;
+    file.load_from_json(exported);
+    file.add_on_date("2020-01-02", "From another computer.", "来自另一台电脑。", "08:00:00");
+    write_file(export_path_ + ".json", QByteArray::fromStdString(file.to_json()));
+
+    auto* import = hub_->findChild<QPushButton*>("btn_sub_import_");
+    ASSERT_NE(import, nullptr);
+    EXPECT_EQ(import->parentWidget(), h_->btn_sub_export_->parentWidget());
+    QString said;
+    on_next_dialog("导入同传记录", [&](QWidget* w) { choose_file(w, export_path_ + ".json"); });
+    on_next_box("导入同传记录", [&](QWidget* w) {
+        said = press_button(w, QString());
+    });
+    import->click();
+    ASSERT_TRUE(wait_for([&] { return !said.isEmpty(); }, 20000));
+    EXPECT_EQ(said, "读到 2 句，其中 1 句是新的，已导入；其余已在记录中。");
+    EXPECT_EQ(hub_->sub_history().total(), 2u);
+    EXPECT_TRUE(history_text().contains("From another computer."));
+    EXPECT_LT(history_text().indexOf("2020-01-02"), history_text().indexOf("Kept for later."));
 }
 
 }  // namespace

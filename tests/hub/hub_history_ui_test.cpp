@@ -121,6 +121,36 @@ TEST_F(Hub_history_test, the_newest_page_says_it_is_recognising_while_a_task_run
     EXPECT_FALSE(history_text().contains("识别中…"));
 }
 
+// Each task begins a session: the page sets it apart under its start time. Finding marks the
+// text it found.
+TEST_F(Hub_history_test, sessions_are_set_apart_and_found_text_is_marked)
+{
+    use_silent_interpreter();
+    start();
+    open_interpretation_page();
+    w_->worker().account().set_user_token("user-token");
+    for (int task = 0; task < 2; ++task) {
+        h_->btn_toggle_tc_->click();
+        ASSERT_TRUE(w_->is_task_running());
+        finish_sentences(task * 2, task * 2 + 2);
+        h_->btn_toggle_tc_->click();
+        ASSERT_FALSE(w_->is_task_running());
+    }
+    const QString text = history_text();
+    const QRegularExpression session("<hr[^>]*/><p[^>]*>同传开始 \\d\\d:\\d\\d:\\d\\d</p>");
+    EXPECT_EQ(text.count(session), 2) << text.toStdString();
+    const int second = text.lastIndexOf("同传开始");
+    EXPECT_LT(text.indexOf("sentence 1<"), second);
+    EXPECT_GT(text.indexOf("sentence 2<"), second);
+
+    h_->edit_sub_history_find_->setText("ENCE 3");
+    EXPECT_TRUE(history_text().contains("sent<span style=\"background-color: #ffe08a;\">ence 3</span>"))
+        << history_text().toStdString();
+    EXPECT_FALSE(history_text().contains("sentence 2"));
+    h_->edit_sub_history_find_->setText("译文");
+    EXPECT_EQ(history_text().count("<span style=\"background-color: #ffe08a;\">译文</span>"), 4);
+}
+
 // What the hub added is in the database for any other reader at once, with the local time the
 // sentence was finished, and survives the hub.
 TEST_F(Hub_history_test, each_sentence_is_in_the_database_at_once)

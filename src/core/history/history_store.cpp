@@ -268,8 +268,11 @@ void Sub_history_store::take_over_file(const QString& db_path, const QString& js
     {
         QSqlDatabase db = QSqlDatabase::addDatabase("QSQLITE", name);
         db.setDatabaseName(db_path);
-        if (db.open())
+        if (db.open()) {
+            // The index's segments are merged in memory rather than through the file.
+            QSqlQuery(db).exec("PRAGMA cache_size=-32768");
             take_over_into(db, json_path, stop);
+        }
         else
             report("opening the database for the take-over", db.lastError());
     }

@@ -29,7 +29,7 @@ const char* const suffixes[] = {"txt", "srt", "json"};
 enum Format_index { plain_text_index, srt_index, json_index };
 
 // The hub's look: white, green accents, rounded frames.
-const char* const style = R"(
+const char* const hub_look = R"(
 History_export_dialog { background-color: white; }
 QLabel { color: #333333; }
 QComboBox, QDateEdit { border: 1px solid #00B977; border-radius: 4px; padding: 2px 10px; color: #333333;
@@ -71,7 +71,7 @@ History_export_dialog::History_export_dialog(const Sub_history_store& history, Q
 {
     setWindowTitle(title);
     setMinimumWidth(380);
-    setStyleSheet(style);
+    setStyleSheet(hub_look);
 
     from_date_ = date_edit(this, "from_date_");
     to_date_ = date_edit(this, "to_date_");
