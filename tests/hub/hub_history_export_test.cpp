@@ -87,7 +87,11 @@ protected:
         return w;
     }
 
-    QString history_text() const { return h_->label_sub_history_->text(); }
+    // The view's text with the marks of found text taken out, so that sentences read whole.
+    QString history_text() const
+    {
+        return h_->label_sub_history_->text().remove(QRegularExpression("</?span[^>]*>"));
+    }
 
     // The database and its journal as they are on disk.
     QByteArray stored_history() const
@@ -258,6 +262,7 @@ TEST_F(Hub_history_export_test, find_filters_newest_first_and_clearing_restores_
     // In the translation.
     find->setText("预算");
     EXPECT_TRUE(history_text().contains("关于预算的译文"));
+    EXPECT_TRUE(h_->label_sub_history_->text().contains("关于<span style=\"background-color: #ffe08a;\">预算</span>的译文"));
     EXPECT_FALSE(history_text().contains("Sentence"));
     find->setText("BUDGET");
     EXPECT_EQ(history_text().count("about the Budget"), 60);

@@ -121,21 +121,21 @@ TEST_F(Hub_history_test, the_newest_page_says_it_is_recognising_while_a_task_run
     EXPECT_FALSE(history_text().contains("识别中…"));
 }
 
-// Each task begins a session: the page sets it apart under its start time. Finding marks the
-// text it found.
+// A task begins a session: the page sets it apart under its start time. Finding marks the text
+// it found.
 TEST_F(Hub_history_test, sessions_are_set_apart_and_found_text_is_marked)
 {
     use_silent_interpreter();
     start();
     open_interpretation_page();
+    // Sentences without a task: their own session. Then a task's.
+    finish_sentences(0, 2);
     w_->worker().account().set_user_token("user-token");
-    for (int task = 0; task < 2; ++task) {
-        h_->btn_toggle_tc_->click();
-        ASSERT_TRUE(w_->is_task_running());
-        finish_sentences(task * 2, task * 2 + 2);
-        h_->btn_toggle_tc_->click();
-        ASSERT_FALSE(w_->is_task_running());
-    }
+    h_->btn_toggle_tc_->click();
+    ASSERT_TRUE(w_->is_task_running());
+    finish_sentences(2, 4);
+    h_->btn_toggle_tc_->click();
+    ASSERT_FALSE(w_->is_task_running());
     const QString text = history_text();
     const QRegularExpression session("<hr[^>]*/><p[^>]*>同传开始 \\d\\d:\\d\\d:\\d\\d</p>");
     EXPECT_EQ(text.count(session), 2) << text.toStdString();
