@@ -38,11 +38,13 @@ trap cleanup EXIT
 
 "$gen" "$work/year"
 
-# Each program as a stripped copy, as a package installs it.
+# Each program as a stripped copy, as a package installs it; named lanyin, since the name picks
+# the data folder.
 programs=(new)
-strip -o "$work/new" "$build/src/lanyin"
+mkdir -p "$work/new" "$work/old"
+strip -o "$work/new/lanyin" "$build/src/lanyin"
 if [ -n "${OLD:-}" ]; then
-  strip -o "$work/old" "$OLD"
+  strip -o "$work/old/lanyin" "$OLD"
   programs=(old new)
 fi
 
@@ -81,13 +83,18 @@ measure() {
   fi
   out=$(cd "$home" && env -u QT_QPA_PLATFORM -u SSL_CERT_FILE HOME="$home" XDG_CONFIG_HOME="$home/config" \
     XDG_DATA_HOME="$home/data" XDG_CACHE_HOME="$home/cache" XDG_RUNTIME_DIR="$home/run" \
-    "$probe" 60 "$work/$name" 2>"$work/probe.err" </dev/null) ||
+    "$probe" 60 "$work/$name/lanyin" 2>"$work/probe.err" </dev/null) ||
     { cat "$work/probe.err" >&2; echo "history_year_bench: $name did not show a window" >&2; exit 1; }
   pid=$(sed -n 's/^pid=\([0-9]*\).*/\1/p' <<<"$out")
   ms=$(sed -n 's/.*visible_ms=\([0-9.]*\).*/\1/p' <<<"$out")
   running=$pid
   sleep "$settle"
   rss=$(status_kb VmRSS "$pid"); hwm=$(status_kb VmHWM "$pid")
+  # The new program keeps its database open: make sure it is the year's.
+  if [ "$name" = new ] && [ "$history" = year ] && ! ls -l "/proc/$pid/fd" | grep -q "$home/data/lanyin/sub_history.sqlite"; then
+    echo "history_year_bench: the program did not open $home/data/lanyin/sub_history.sqlite" >&2
+    exit 1
+  fi
   t0=$(date +%s%N)
   kill -TERM "$pid"
   for _ in $(seq 1 3000); do exited "$pid" && break; sleep 0.005; done

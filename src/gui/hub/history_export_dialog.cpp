@@ -112,6 +112,12 @@ History_export_dialog::History_export_dialog(const Sub_history_store& history, Q
     layout->addSpacing(8);
     layout->addLayout(buttons);
 
+    // Fixed before the window is first mapped: a window manager reads the size hints then, and
+    // offers no maximise button for a window that cannot grow.
+    ensurePolished();
+    layout->activate();
+    setFixedSize(sizeHint());
+
     connect(btn_export_, &QPushButton::clicked, this, &History_export_dialog::export_clicked);
     // A history file keeps whole sentences; the content choice is for transcripts.
     connect(format_combo_, QOverload<int>::of(&QComboBox::currentIndexChanged), this,
