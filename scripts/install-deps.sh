@@ -21,6 +21,8 @@ PACKAGES=(
   qttranslations5-l10n
   # SVG icons of the windows (image and icon-engine plugins)
   libqt5svg5
+  # the subtitle history's database (Qt SQL's SQLite driver, with SQLite's full-text index)
+  libqt5sql5-sqlite
   # tests: virtual X server, sound server, speech clips
   xvfb xauth xdotool xsel xclip x11-utils imagemagick
   pulseaudio pulseaudio-utils sox openssl

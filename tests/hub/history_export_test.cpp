@@ -84,7 +84,8 @@ TEST(History_export, sentences_without_a_time_export_without_one)
     q.add_on_date("2024-05-02", "Now with a time.", "", "10:00:00");
     const History_export mixed =
         export_history(q.days(), "2024-05-02", "2024-05-02", Export_content::bilingual, Export_format::srt);
-    EXPECT_EQ(mixed.bytes, "1\n10:00:00,000 --> 10:00:04,000\nNow with a time.\n\n");
+    // Timed from its own session, which it began: nothing tells how long the untimed ones took.
+    EXPECT_EQ(mixed.bytes, "1\n00:00:00,000 --> 00:00:04,000\nNow with a time.\n\n");
     EXPECT_EQ(mixed.without_time, 1u);
 }
 

@@ -10,5 +10,4 @@ public:
     static QButtonGroup* show_type_group(Aggregate_form* hub) { return hub->show_type_group_; }
     static const QIcon& logged_in_icon(Aggregate_form* hub) { return hub->logged_in_icon_; }
     static const QIcon& logged_out_icon(Aggregate_form* hub) { return hub->logged_out_icon_; }
-    static Sub_history_saver& sub_history_saver(Aggregate_form* hub) { return hub->sub_saver_; }
 };

@@ -1,5 +1,6 @@
 // The interpretation page's find field and export dialog, with the strip and its worker.
 #include "gui/hub/history_export_dialog.h"
+#include "../screenshot/page_driver.h"
 #include "hub_fixture.h"
 #include "wait_for.h"
 
@@ -86,7 +87,18 @@ protected:
         return w;
     }
 
-    QString history_text() const { return h_->label_sub_history_->text(); }
+    // The view's text with the marks of found text taken out, so that sentences read whole.
+    QString history_text() const
+    {
+        return h_->label_sub_history_->text().remove(QRegularExpression("</?span[^>]*>"));
+    }
+
+    // The database and its journal as they are on disk.
+    QByteArray stored_history() const
+    {
+        const QString file = Sub_history_store::file_path(dir_.path());
+        return read_file(file) + read_file(file + "-wal");
+    }
 
     QString export_path_;
     QString suggested_;
@@ -107,18 +119,24 @@ TEST_F(Hub_history_export_test, the_dialog_opens_on_today_and_writes_the_transcr
     EXPECT_EQ(child<QDateEdit>(dialog, "to_date_")->date(), QDate::currentDate());
     EXPECT_EQ(child<QComboBox>(dialog, "content_combo_")->currentIndex(), 0);
     EXPECT_EQ(child<QComboBox>(dialog, "format_combo_")->currentIndex(), 0);
+    // A dialog of fixed size with a close button, no maximise button.
+    EXPECT_FALSE(dialog->windowFlags() & Qt::WindowMaximizeButtonHint);
+    EXPECT_TRUE(dialog->windowFlags() & Qt::WindowCloseButtonHint);
+    EXPECT_EQ(dialog->minimumSize(), dialog->maximumSize());
 
     export_path_ = dir_.path() + "/transcript";  // the suffix is added
     QPointer<History_export_dialog> alive(dialog);
     Message_boxes boxes(QMessageBox::Ok);
     child<QPushButton>(dialog, "btn_export_")->click();
-    EXPECT_TRUE(boxes.texts.isEmpty()) << boxes.texts.join("|").toStdString();
+    // It says where the file went.
+    EXPECT_EQ(boxes.texts, QStringList{"已导出 2 句到：\n" + export_path_ + ".txt"});
     EXPECT_TRUE(suggested_.endsWith("/同传记录_" + QDate::currentDate().toString("yyyy-MM-dd") + ".txt"))
         << suggested_.toStdString();
 
     const QString written = QString::fromUtf8(read_file(export_path_ + ".txt"));
+    // Without a task's start the first sentence began the session.
     const QRegularExpression expected("^" + QDate::currentDate().toString("yyyy-MM-dd") +
-                                      "\n\\d\\d:\\d\\d:\\d\\d Good morning\\.\n早上好。\n"
+                                      "\n同传开始 (\\d\\d:\\d\\d:\\d\\d)\n\\1 Good morning\\.\n早上好。\n"
                                       "\\d\\d:\\d\\d:\\d\\d Let us begin\\.\n我们开始吧。\n$");
     EXPECT_TRUE(expected.match(written).hasMatch()) << written.toStdString();
     ASSERT_TRUE(wait_for([&] { return alive.isNull() || !alive->isVisible(); }));
@@ -165,12 +183,13 @@ TEST_F(Hub_history_export_test, an_existing_file_is_replaced_only_when_the_user_
     EXPECT_TRUE(suggested_.endsWith(".srt"));
 
     {
-        Message_boxes boxes(QMessageBox::Yes);
+        Message_boxes boxes(QMessageBox::Yes);  // yes to replacing; then the confirmation
         child<QPushButton>(dialog, "btn_export_")->click();
-        EXPECT_EQ(boxes.texts.size(), 1);
+        EXPECT_EQ(boxes.texts.size(), 2);
     }
+    // Timed from the session's start, which was the sentence itself.
     const QString written = QString::fromUtf8(read_file(export_path_));
-    const QRegularExpression cue("^1\n(\\d\\d:\\d\\d:\\d\\d),000 --> \\d\\d:\\d\\d:\\d\\d,000\nSubtitle line\\.\n字幕行。\n\n$");
+    const QRegularExpression cue("^1\n00:00:00,000 --> 00:00:04,000\nSubtitle line\\.\n字幕行。\n\n$");
     EXPECT_TRUE(cue.match(written).hasMatch()) << written.toStdString();
 }
 
@@ -220,7 +239,7 @@ TEST_F(Hub_history_export_test, find_filters_newest_first_and_clearing_restores_
     h_->btn_sub_pre_page_->click();  // an older page before finding
     ASSERT_TRUE(h_->btn_sub_next_page_->isEnabled());
     app_->write_settings();
-    const QByteArray stored = read_file(sub_history_file_path(dir_.path()));
+    const QByteArray stored = stored_history();
 
     auto* find = h_->edit_sub_history_find_;
     // Case-insensitive, in the source.
@@ -243,11 +262,14 @@ TEST_F(Hub_history_export_test, find_filters_newest_first_and_clearing_restores_
     // In the translation.
     find->setText("预算");
     EXPECT_TRUE(history_text().contains("关于预算的译文"));
+    EXPECT_TRUE(h_->label_sub_history_->text().contains("关于<span style=\"background-color: #ffe08a;\">预算</span>的译文"));
     EXPECT_FALSE(history_text().contains("Sentence"));
     find->setText("BUDGET");
     EXPECT_EQ(history_text().count("about the Budget"), 60);
     find->setText("no such words");
     EXPECT_FALSE(history_text().contains("Sentence"));
+    // Finding writes nothing.
+    EXPECT_EQ(stored_history(), stored);
 
     // A sentence finished meanwhile shows when it matches, and goes into the history.
     find->setText("budget");
@@ -263,8 +285,6 @@ TEST_F(Hub_history_export_test, find_filters_newest_first_and_clearing_restores_
     EXPECT_FALSE(h_->btn_sub_next_page_->isEnabled());
     EXPECT_TRUE(h_->btn_sub_pre_page_->isEnabled());
 
-    // Finding never wrote anything.
-    EXPECT_EQ(read_file(sub_history_file_path(dir_.path())), stored);
     EXPECT_EQ(hub_->sub_history().total(), 62u);
 }
 
@@ -289,7 +309,7 @@ TEST_F(Hub_history_export_test, find_and_export_work_while_a_task_runs)
     child<QComboBox>(dialog, "content_combo_")->setCurrentIndex(1);
     Message_boxes boxes(QMessageBox::Ok);
     child<QPushButton>(dialog, "btn_export_")->click();
-    EXPECT_TRUE(boxes.texts.isEmpty()) << boxes.texts.join("|").toStdString();
+    EXPECT_EQ(boxes.texts, QStringList{"已导出 2 句到：\n" + export_path_}) << boxes.texts.join("|").toStdString();
     const QString written = QString::fromUtf8(read_file(export_path_));
     EXPECT_TRUE(written.contains(" Before the start.\n")) << written.toStdString();
     EXPECT_TRUE(written.contains(" While the dialog is open.\n")) << written.toStdString();
@@ -301,6 +321,48 @@ TEST_F(Hub_history_export_test, find_and_export_work_while_a_task_runs)
     EXPECT_TRUE(history_text().contains("While the dialog is open."));
     h_->btn_toggle_tc_->click();
     ASSERT_FALSE(w_->is_task_running());
+}
+
+// What the JSON export writes, the import beside it reads back; sentences already there are not
+// added twice, and the user is told what happened.
+TEST_F(Hub_history_export_test, a_history_file_exported_and_imported_again)
+{
+    start();
+    open_interpretation_page();
+    finish_sentence("Kept for later.", "留待以后。");
+    History_export_dialog* dialog = open_export_dialog();
+    ASSERT_NE(dialog, nullptr);
+    child<QComboBox>(dialog, "format_combo_")->setCurrentIndex(2);
+    EXPECT_FALSE(child<QComboBox>(dialog, "content_combo_")->isEnabled());  // whole sentences
+    export_path_ = dir_.path() + "/history";
+    {
+        Message_boxes boxes(QMessageBox::Ok);
+        child<QPushButton>(dialog, "btn_export_")->click();
+        EXPECT_EQ(boxes.texts, QStringList{"已导出 1 句到：\n" + export_path_ + ".json"});
+    }
+    const QByteArray exported = read_file(export_path_ + ".json");
+    EXPECT_TRUE(exported.contains("\"text\":\"Kept for later.\"")) << exported.toStdString();
+
+    // The same file with an older day added: only that day's sentence is new.
+    Date_to_subtitle_info_queue file;
+    file.load_from_json(exported);
+    file.add_on_date("2020-01-02", "From another computer.", "来自另一台电脑。", "08:00:00");
+    write_file(export_path_ + ".json", QByteArray::fromStdString(file.to_json()));
+
+    auto* import = hub_->findChild<QPushButton*>("btn_sub_import_");
+    ASSERT_NE(import, nullptr);
+    EXPECT_EQ(import->parentWidget(), h_->btn_sub_export_->parentWidget());
+    QString said;
+    on_next_dialog("导入同传记录", [&](QWidget* w) { choose_file(w, export_path_ + ".json"); });
+    on_next_box("导入同传记录", [&](QWidget* w) {
+        said = press_button(w, QString());
+    });
+    import->click();
+    ASSERT_TRUE(wait_for([&] { return !said.isEmpty(); }, 20000));
+    EXPECT_EQ(said, "读到 2 句，其中 1 句是新的，已导入；其余已在记录中。");
+    EXPECT_EQ(hub_->sub_history().total(), 2u);
+    EXPECT_TRUE(history_text().contains("From another computer."));
+    EXPECT_LT(history_text().indexOf("2020-01-02"), history_text().indexOf("Kept for later."));
 }
 
 }  // namespace

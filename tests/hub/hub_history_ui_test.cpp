@@ -121,24 +121,59 @@ TEST_F(Hub_history_test, the_newest_page_says_it_is_recognising_while_a_task_run
     EXPECT_FALSE(history_text().contains("识别中…"));
 }
 
-TEST_F(Hub_history_test, each_finished_task_saves_the_history)
+// A task begins a session: the page sets it apart under its start time. Finding marks the text
+// it found.
+TEST_F(Hub_history_test, sessions_are_set_apart_and_found_text_is_marked)
+{
+    use_silent_interpreter();
+    start();
+    open_interpretation_page();
+    // Sentences without a task: their own session. Then a task's.
+    finish_sentences(0, 2);
+    app_->worker().account().set_user_token("user-token");
+    h_->btn_toggle_tc_->click();
+    ASSERT_TRUE(w_->is_task_running());
+    finish_sentences(2, 4);
+    h_->btn_toggle_tc_->click();
+    ASSERT_FALSE(w_->is_task_running());
+    const QString text = history_text();
+    const QRegularExpression session("<hr[^>]*/><p[^>]*>同传开始 \\d\\d:\\d\\d:\\d\\d</p>");
+    EXPECT_EQ(text.count(session), 2) << text.toStdString();
+    const int second = text.lastIndexOf("同传开始");
+    EXPECT_LT(text.indexOf("sentence 1<"), second);
+    EXPECT_GT(text.indexOf("sentence 2<"), second);
+
+    h_->edit_sub_history_find_->setText("ENCE 3");
+    EXPECT_TRUE(history_text().contains("sent<span style=\"background-color: #ffe08a;\">ence 3</span>"))
+        << history_text().toStdString();
+    EXPECT_FALSE(history_text().contains("sentence 2"));
+    h_->edit_sub_history_find_->setText("译文");
+    EXPECT_EQ(history_text().count("<span style=\"background-color: #ffe08a;\">译文</span>"), 4);
+}
+
+// What the hub added is in the database for any other reader at once, with the local time the
+// sentence was finished, and survives the hub.
+TEST_F(Hub_history_test, each_sentence_is_in_the_database_at_once)
 {
     start();
     finish_sentences(0, 2);
-    const QString file = sub_history_file_path(dir_.path());
-    EXPECT_FALSE(QFile::exists(file));
-    emit app_->worker().task_stopped(QString());
-    ASSERT_TRUE(QFile::exists(file));
-    QFile f(file);
-    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
-    const QByteArray json = f.readAll();
-    // With the local time the sentence was finished.
-    const QRegularExpression entry("\"text\":\"sentence 1\",\"time\":\"\\d\\d:\\d\\d:\\d\\d\",\"trans\":\"译文 1\"");
-    EXPECT_TRUE(entry.match(QString::fromUtf8(json)).hasMatch()) << json.toStdString();
+    ASSERT_TRUE(QFile::exists(Sub_history_store::file_path(dir_.path())));
+    EXPECT_FALSE(QFile::exists(sub_history_file_path(dir_.path())));  // no JSON file any more
+    Sub_history_store reader;
+    reader.open(dir_.path());
+    std::deque<Subtitle_info> page;
+    bool is_last = false;
+    reader.get_page(0, page, is_last);
+    ASSERT_EQ(page.size(), 3u);
+    EXPECT_EQ(page[2].text, "sentence 1");
+    EXPECT_EQ(page[2].trans, "译文 1");
+    EXPECT_TRUE(QRegularExpression("^\\d\\d:\\d\\d:\\d\\d$").match(QString::fromStdString(page[2].time)).hasMatch());
+    EXPECT_TRUE(is_last);
 }
 
-// A long task does not keep its sentences only in memory: they are in the file while it runs.
-TEST_F(Hub_history_test, a_running_task_writes_its_sentences_to_the_file)
+// A long task does not keep its sentences only in memory: they are on disk while it runs, in the
+// session its start began.
+TEST_F(Hub_history_test, a_running_task_writes_its_sentences_to_the_database)
 {
     auto sentence = [](const char* text, const char* trans) {
         return nlohmann::json{{"rc", 0}, {"target", {{{"text", text}, {"trans", trans}, {"is_final", true}}}}};
@@ -149,26 +184,25 @@ TEST_F(Hub_history_test, a_running_task_writes_its_sentences_to_the_file)
            {{{"after_ms", 100}, {"send", sentence("第一句。", "First.")}},
             {{"after_ms", 100}, {"send", sentence("第二句。", "Second.")}}}}}}});
     start();
-    Hub_test_access::sub_history_saver(hub_).set_period_ms(300);
     jwt::jwt_object token{jwt::params::algorithm("HS256"), jwt::params::secret(keys::jwt_secret)};
     token.add_claim("user_id", "u-1");
     app_->worker().account().set_user_token(token.signature());
     w_->ui->toggle_btn->click();
     ASSERT_TRUE(w_->is_task_running());
 
-    QFile file(sub_history_file_path(dir_.path()));
+    Sub_history_store reader;
+    reader.open(dir_.path());
+    std::deque<Subtitle_info> page;
     auto on_disk = [&] {
-        if (!file.open(QIODevice::ReadOnly))
-            return QByteArray();
-        const QByteArray text = file.readAll();
-        file.close();
-        return text;
+        bool is_last = false;
+        reader.get_page(0, page, is_last);
+        return page.size() == 3 && page[2].trans == "Second.";
     };
-    ASSERT_TRUE(wait_for([&] { return on_disk().contains("Second."); }, 15000)) << on_disk().toStdString();
-    EXPECT_TRUE(QRegularExpression("\"text\":\"第一句。\",\"time\":\"\\d\\d:\\d\\d:\\d\\d\",\"trans\":\"First.\"")
-                    .match(QString::fromUtf8(on_disk()))
-                    .hasMatch())
-        << on_disk().toStdString();
+    ASSERT_TRUE(wait_for(on_disk, 15000));
+    EXPECT_EQ(page[1].text, "第一句。");
+    EXPECT_EQ(page[1].trans, "First.");
+    EXPECT_FALSE(page[1].session_start.empty());
+    EXPECT_TRUE(page[2].session_start.empty());
     EXPECT_TRUE(w_->is_task_running());
     EXPECT_TRUE(app_->worker().is_task_running());
     w_->ui->toggle_btn->click();

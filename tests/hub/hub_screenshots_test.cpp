@@ -94,6 +94,11 @@ TEST_F(Hub_screenshots, every_page)
     ASSERT_TRUE(QTest::qWaitForWindowExposed(dialog));
     QTest::qWait(150);
     save(dialog, "9_export_dialog");
+    // The whole screen too: with a window manager running, its frame and title buttons.
+    const QPixmap screen = dialog->screen()->grabWindow(0);
+    const QString file = screenshot_dir() + "/9_export_dialog_on_screen.png";
+    ASSERT_TRUE(screen.save(file)) << file.toStdString();
+    std::cout << "screenshot: " << file.toStdString() << "\n";
     dialog->reject();
 }
 

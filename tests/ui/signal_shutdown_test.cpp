@@ -6,7 +6,7 @@
 #include "app/application.h"
 #include "test_desktop.h"
 #include "gui/hub/aggregate_form.h"
-#include "core/history/subtitle_history.h"
+#include "core/history/history_store.h"
 #include "local_service.h"
 #include "offline_services.h"
 #include "platform/fake/audio_fake.h"
@@ -137,6 +137,90 @@ protected:
         return program;
     }
 
+    // The history as the program left it, read by a store of the test's own.
+    static void expect_both_sentences(const QString& data)
+    {
+        Sub_history_store history;
+        history.open(data);
+        std::deque<Subtitle_info> page;
+        bool is_last = false;
+        history.get_page(0, page, is_last);
+        ASSERT_EQ(page.size(), 3u);  // the date line and the two sentences
+        EXPECT_TRUE(page[0].is_date_line);
+        EXPECT_EQ(page[1].text, "第一句。");
+        EXPECT_EQ(page[1].trans, "First.");
+        EXPECT_EQ(page[2].text, "第二句。");
+        EXPECT_EQ(page[2].trans, "Second.");
+        for (int i : {1, 2})
+            EXPECT_TRUE(QRegularExpression("^\\d\\d:\\d\\d:\\d\\d$").match(QString::fromStdString(page[i].time)).hasMatch())
+                << page[i].time;
+        // The task's start began their session.
+        EXPECT_FALSE(page[1].session_start.empty());
+        EXPECT_TRUE(page[2].session_start.empty());
+        EXPECT_EQ(history.total(), 2u);
+    }
+
+    QString settings_file() const { return home_.path() + "/data/lanyin/settings/mainwindow.ini"; }
+
+    // Starts the program, logs in through its windows as a user would and starts a task that
+    // receives the two sentences.
+    void start_a_task(QProcess& app, qint64& pid)
+    {
+        const Spots spots = measure_spots();
+        const QString program = install_copy();
+        ASSERT_FALSE(program.isEmpty());
+
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert("HOME", home_.path());
+        env.insert("XDG_DATA_HOME", home_.path() + "/data");
+        env.remove("QT_QPA_PLATFORM");
+        // No secret store: the token stays in the settings file, where the test can see it.
+        env.remove("DBUS_SESSION_BUS_ADDRESS");
+        app.setProcessEnvironment(env);
+        app.setProcessChannelMode(QProcess::MergedChannels);
+        app.start(program, QStringList());
+        ASSERT_TRUE(app.waitForStarted(10000));
+        pid = app.processId();
+
+        QStringList windows;
+        ASSERT_TRUE(wait_for([&] { return (windows = visible_windows(pid)).size() == 1; }, 20000));
+        const QString strip = windows.front();
+
+        // Log in from the strip's user button with the phone code, as a user would.
+        click(strip, spots.strip_login);
+        QString hub;
+        ASSERT_TRUE(wait_for(
+            [&] {
+                for (const QString& w : visible_windows(pid))
+                    if (w != strip)
+                        hub = w;
+                return !hub.isEmpty();
+            },
+            10000));
+        QTest::qWait(300);  // the page is laid out and takes input
+        type_into(hub, spots.phone, "13800138000");
+        click(hub, spots.get_code);
+        ASSERT_TRUE(wait_for([&] { return count("send_sms_code") == 1; }, 10000));
+        // The code's id reaches the program a moment after the service saw the request; until then
+        // the login is refused on the spot (and the code field emptied), so it is simply tried again.
+        for (int attempt = 0; attempt < 20 && count("login") == 0; ++attempt) {
+            type_into(hub, spots.code, "123456");
+            click(hub, spots.login);
+            wait_for([&] { return count("login") > 0; }, 1000);
+        }
+        ASSERT_EQ(count("login"), 1u);
+        auto stored_token = [&] {
+            return QSettings(settings_file(), QSettings::IniFormat).value("audio_worker_thr/token").toString();
+        };
+        // Written at once, not only at exit.
+        ASSERT_TRUE(wait_for([&] { return !stored_token().isEmpty(); }, 10000));
+
+        // A task that receives two sentences.
+        click(strip, spots.strip_toggle);
+        ASSERT_TRUE(wait_for([&] { return count("interpretation", "sent") == 2; }, 15000)) << app.readAll().toStdString();
+        QTest::qWait(1000);  // the sentences travel from the worker to the windows
+    }
+
     QTemporaryDir home_;
     Local_service service_{nlohmann::json{
         {"user", {{"id", "u-7"}, {"name", "信号测试"}, {"vip", false}}},
@@ -152,61 +236,14 @@ TEST_F(Signal_shutdown, sigterm_during_a_task_saves_everything_and_exits_with_st
 {
     if (qEnvironmentVariableIsEmpty("DISPLAY") || QStandardPaths::findExecutable("xdotool").isEmpty())
         GTEST_SKIP() << "needs an X server and xdotool";
-    const Spots spots = measure_spots();
-    const QString program = install_copy();
-    ASSERT_FALSE(program.isEmpty());
-
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert("HOME", home_.path());
-    env.insert("XDG_DATA_HOME", home_.path() + "/data");
-    env.remove("QT_QPA_PLATFORM");
-    // No secret store: the token stays in the settings file, where the test can see it.
-    env.remove("DBUS_SESSION_BUS_ADDRESS");
     QProcess app;
-    app.setProcessEnvironment(env);
-    app.setProcessChannelMode(QProcess::MergedChannels);
-    app.start(program, QStringList());
-    ASSERT_TRUE(app.waitForStarted(10000));
-    const qint64 pid = app.processId();
-
-    QStringList windows;
-    ASSERT_TRUE(wait_for([&] { return (windows = visible_windows(pid)).size() == 1; }, 20000));
-    const QString strip = windows.front();
-
-    // Log in from the strip's user button with the phone code, as a user would.
-    click(strip, spots.strip_login);
-    QString hub;
-    ASSERT_TRUE(wait_for(
-        [&] {
-            for (const QString& w : visible_windows(pid))
-                if (w != strip)
-                    hub = w;
-            return !hub.isEmpty();
-        },
-        10000));
-    QTest::qWait(300);  // the page is laid out and takes input
-    type_into(hub, spots.phone, "13800138000");
-    click(hub, spots.get_code);
-    ASSERT_TRUE(wait_for([&] { return count("send_sms_code") == 1; }, 10000));
-    // The code's id reaches the program a moment after the service saw the request; until then
-    // the login is refused on the spot (and the code field emptied), so it is simply tried again.
-    for (int attempt = 0; attempt < 20 && count("login") == 0; ++attempt) {
-        type_into(hub, spots.code, "123456");
-        click(hub, spots.login);
-        wait_for([&] { return count("login") > 0; }, 1000);
-    }
-    ASSERT_EQ(count("login"), 1u);
-    const QString settings_file = home_.path() + "/data/lanyin/settings/mainwindow.ini";
+    qint64 pid = 0;
+    start_a_task(app, pid);
+    ASSERT_FALSE(HasFatalFailure());
+    const QString settings_file = this->settings_file();
     auto stored_token = [&] {
         return QSettings(settings_file, QSettings::IniFormat).value("audio_worker_thr/token").toString();
     };
-    // Written at once, not only at exit.
-    ASSERT_TRUE(wait_for([&] { return !stored_token().isEmpty(); }, 10000));
-
-    // A task that receives two sentences.
-    click(strip, spots.strip_toggle);
-    ASSERT_TRUE(wait_for([&] { return count("interpretation", "sent") == 2; }, 15000)) << app.readAll().toStdString();
-    QTest::qWait(1000);  // the sentences travel from the worker to the windows
 
     const QDateTime before_signal = QDateTime::currentDateTime().addMSecs(-10);
     ASSERT_EQ(::kill(pid, SIGTERM), 0);
@@ -230,18 +267,38 @@ TEST_F(Signal_shutdown, sigterm_during_a_task_saves_everything_and_exits_with_st
     EXPECT_EQ(QSettings(settings_file, QSettings::IniFormat).value("audio_worker_thr/user_name").toString(),
               "信号测试");
 
-    QFile history(sub_history_file_path(data));
-    ASSERT_TRUE(history.open(QIODevice::ReadOnly));
-    const QByteArray json = history.readAll();
     // Both sentences, each with the local time it was finished.
-    const QRegularExpression both("\\{\"text\":\"第一句。\",\"time\":\"\\d\\d:\\d\\d:\\d\\d\",\"trans\":\"First.\"\\},"
-                                  "\\{\"text\":\"第二句。\",\"time\":\"\\d\\d:\\d\\d:\\d\\d\",\"trans\":\"Second.\"\\}");
-    EXPECT_TRUE(both.match(QString::fromUtf8(json)).hasMatch()) << json.toStdString();
+    expect_both_sentences(data);
 
     EXPECT_EQ(mode_of(data), 0700u);
     EXPECT_EQ(mode_of(log.fileName()), 0600u);
-    EXPECT_EQ(mode_of(history.fileName()), 0600u);
+    EXPECT_EQ(mode_of(Sub_history_store::file_path(data)), 0600u);
     EXPECT_EQ(mode_of(settings_file), 0600u);
+}
+
+// A crash or a power cut in the middle of a task: the program gets no chance to save anything,
+// and the sentences it showed are in the history all the same.
+TEST_F(Signal_shutdown, sigkill_during_a_task_loses_no_finished_sentence)
+{
+    if (qEnvironmentVariableIsEmpty("DISPLAY") || QStandardPaths::findExecutable("xdotool").isEmpty())
+        GTEST_SKIP() << "needs an X server and xdotool";
+    QProcess app;
+    qint64 pid = 0;
+    start_a_task(app, pid);
+    ASSERT_FALSE(HasFatalFailure());
+    ASSERT_EQ(count("interpretation", "end"), 0u);  // the task still runs
+
+    ASSERT_EQ(::kill(pid, SIGKILL), 0);
+    ASSERT_TRUE(app.waitForFinished(20000));
+    EXPECT_EQ(app.exitStatus(), QProcess::CrashExit);
+
+    // Left as the program had them: the database and its journal, both private.
+    const QString data = home_.path() + "/data/lanyin";
+    const QString file = Sub_history_store::file_path(data);
+    EXPECT_EQ(mode_of(file), 0600u);
+    if (QFile::exists(file + "-wal"))
+        EXPECT_EQ(mode_of(file + "-wal"), 0600u);
+    expect_both_sentences(data);
 }
 
 }  // namespace

@@ -19,12 +19,19 @@ struct History_export {
 // order. A sentence with nothing to show for `content` is left out; a line break inside a
 // sentence becomes a space, so every sentence stays one line.
 //
-// Plain text: a heading line per date (a blank line before every heading but the first), then
-// per sentence its line, prefixed with "HH:MM:SS " where its time is known, and for bilingual
-// content its translation on the next line.
+// Sessions are those the sentences carry (history_sessions.h); where none is recorded, a pause of
+// more than five minutes begins one.
 //
-// SubRip: one cue per sentence with a time, numbered from 1, from its time to the next cue's time
-// on the same day; the last cue of a day, and a cue whose next one is not later, lasts 4 s. The
-// cue's lines are the source line, then the translation line. Every cue ends with a blank line.
+// Plain text: a heading line per date (a blank line before every heading but the first); each
+// session headed by "同传开始 HH:MM:SS" (its start, with its date when it began on an earlier
+// day; a blank line before it when it is not the day's first), then per sentence its line,
+// prefixed with "HH:MM:SS " where its time is known, and for bilingual content its translation on
+// the next line.
+//
+// SubRip: one cue per sentence with a time, numbered from 1. A cue's time counts from its
+// session's start; sessions follow one another on the file's timeline, each from the end of the
+// one before. A cue lasts until the next one starts, at most 8 s, so it does not stay through a
+// pause; the last cue of a session, and a cue whose next one is not later, lasts 4 s. The cue's
+// lines are the source line, then the translation line. Every cue ends with a blank line.
 History_export export_history(const Date_to_subtitle_info_queue::Day_map& days, const std::string& first_date,
                               const std::string& last_date, Export_content content, Export_format format);

@@ -25,7 +25,7 @@ std::string Sub_history_pager::render(bool interpretation_running)
 
 bool Sub_history_pager::pre_page()
 {
-    if (Date_to_subtitle_info_queue::page_size * (page_ + 1) >= history_.total()) {
+    if (Sub_history_pages::page_size * (page_ + 1) >= history_.total()) {
         pre_enabled_ = false;
         return false;
     }

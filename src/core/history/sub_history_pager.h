@@ -11,7 +11,7 @@ bool should_auto_scroll_subtitle_bar(int value, int minimum, int maximum);
 
 class Sub_history_pager {
 public:
-    explicit Sub_history_pager(const Date_to_subtitle_info_queue& history) : history_(history) {}
+    explicit Sub_history_pager(const Sub_history_pages& history) : history_(history) {}
 
     unsigned long long page() const { return page_; }  // 0 = newest
     bool pre_enabled() const { return pre_enabled_; }    // "上一页", towards older sentences
@@ -44,7 +44,7 @@ public:
     bool value_changed(int value, int maximum);
 
 private:
-    const Date_to_subtitle_info_queue& history_;
+    const Sub_history_pages& history_;
     unsigned long long page_ = 0;
     bool pre_enabled_ = true;
     bool next_enabled_ = false;

@@ -31,6 +31,12 @@ std::string local_date_key()
     return format_local(local_now(), "%Y-%m-%d");
 }
 
+Date_to_subtitle_info_queue::Date_to_subtitle_info_queue(Day_map days) : days_(std::move(days))
+{
+    for (const auto& day : days_)
+        total_ += day.second.size();
+}
+
 void Date_to_subtitle_info_queue::add(const std::string& text, const std::string& trans)
 {
     // One reading of the clock, so a sentence finished at midnight gets the date of its time.
@@ -39,9 +45,12 @@ void Date_to_subtitle_info_queue::add(const std::string& text, const std::string
 }
 
 void Date_to_subtitle_info_queue::add_on_date(const std::string& date_key, const std::string& text,
-                                              const std::string& trans, const std::string& time)
+                                              const std::string& trans, const std::string& time,
+                                              const std::string& session_start)
 {
-    days_[date_key].push_back(Subtitle_info{text, trans, false, time});
+    Subtitle_info info{text, trans, false, time};
+    info.session_start = session_start;
+    days_[date_key].push_back(std::move(info));
     ++total_;
     if (total_ <= max_total)
         return;

@@ -21,31 +21,49 @@ struct Subtitle_info {
     std::string trans;  // its translation, UTF-8
     bool is_date_line = false;
     std::string time;   // local time it was finished, "HH:MM:SS"; empty where not recorded
+    // Set on a sentence that begins an interpretation session: the session's start,
+    // "%Y-%m-%d HH:MM:SS" (a session starts before its first sentence is finished).
+    std::string session_start;
 
     bool operator==(const Subtitle_info& o) const
     {
-        return text == o.text && trans == o.trans && is_date_line == o.is_date_line && time == o.time;
+        return text == o.text && trans == o.trans && is_date_line == o.is_date_line && time == o.time &&
+               session_start == o.session_start;
     }
 };
 
-class Date_to_subtitle_info_queue {
+// What the history view pages through: the archive on disk or a history in memory.
+class Sub_history_pages {
+public:
+    static constexpr unsigned long long page_size = 50;
+
+    virtual ~Sub_history_pages() = default;
+    // Page 0 is the newest. `out` is in chronological order, each day's block headed by a date
+    // line; is_last tells that the page reaches the oldest stored sentence.
+    virtual void get_page(unsigned long long page, std::deque<Subtitle_info>& out, bool& is_last) const = 0;
+    virtual unsigned long long total() const = 0;
+};
+
+// A history in memory, as sub_history.json holds it: what is imported and exported.
+class Date_to_subtitle_info_queue : public Sub_history_pages {
 public:
     // Keys are local dates as "%Y-%m-%d", so the map's order is chronological.
     using Day_map = std::map<std::string, std::deque<Subtitle_info>>;
 
-    static constexpr unsigned long long page_size = 50;
     static constexpr unsigned long long max_total = 1000;
+
+    Date_to_subtitle_info_queue() = default;
+    // Holds `days` as they are, however many sentences (an export of the archive).
+    explicit Date_to_subtitle_info_queue(Day_map days);
 
     // Appends a finished sentence under today's local date, with the local time.
     void add(const std::string& text, const std::string& trans);
     // Same, under the given date key and time ("HH:MM:SS", or empty for none); the clock-free
-    // form of add.
+    // form of add. A non-empty session_start marks the sentence as its session's first.
     void add_on_date(const std::string& date_key, const std::string& text, const std::string& trans,
-                     const std::string& time = std::string());
+                     const std::string& time = std::string(), const std::string& session_start = std::string());
 
-    // Page 0 is the newest. `out` is in chronological order, each day's block headed by a date
-    // line; is_last tells that the page reaches the oldest stored sentence.
-    void get_page(unsigned long long page, std::deque<Subtitle_info>& out, bool& is_last) const;
+    void get_page(unsigned long long page, std::deque<Subtitle_info>& out, bool& is_last) const override;
 
     // The sentences whose text or translation contains `needle`, ignoring case, newest first,
     // each day's block headed by a date line. An empty needle finds nothing.
@@ -60,7 +78,7 @@ public:
     void load_from_json(const QByteArray& bytes);
     std::string to_json() const;
 
-    unsigned long long total() const { return total_; }
+    unsigned long long total() const override { return total_; }
     const Day_map& days() const { return days_; }
 
 private:

@@ -1,6 +1,8 @@
 // Reading and writing sub_history.json: one object from date key to an array of
-// {"text": ..., "time": ..., "trans": ...} in arrival order, written compactly with sorted keys
-// and raw UTF-8. "time" is left out where none was recorded, as in files of earlier versions.
+// {"session": ..., "text": ..., "time": ..., "trans": ...} in arrival order, written compactly
+// with sorted keys and raw UTF-8. "time" is left out where none was recorded, as in files of
+// earlier versions; "session" (its session's start, "%Y-%m-%d HH:MM:SS") only on the first
+// sentence of a session.
 #include "core/history/subtitle_history.h"
 
 #include "core/files/save_file.h"
@@ -66,8 +68,10 @@ public:
         }
         if (depth == 2 && in_day_array_) {
             if (event == E::object_end) {
-                day_->push_back(Subtitle_info{string_member(parsed, "text"), string_member(parsed, "trans"),
-                                              false, string_member(parsed, "time")});
+                Subtitle_info info{string_member(parsed, "text"), string_member(parsed, "trans"), false,
+                                   string_member(parsed, "time")};
+                info.session_start = string_member(parsed, "session");
+                day_->push_back(std::move(info));
                 ++total_;
                 return false;  // kept in days_; the parser's own document need not grow
             }
@@ -105,6 +109,8 @@ std::string Date_to_subtitle_info_queue::to_json() const
             json entry = {{"text", info.text}, {"trans", info.trans}};
             if (!info.time.empty())
                 entry["time"] = info.time;
+            if (!info.session_start.empty())
+                entry["session"] = info.session_start;
             day.push_back(std::move(entry));
         }
     }

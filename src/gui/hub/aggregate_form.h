@@ -8,9 +8,8 @@
 // changes them through the settings object, and keeps the navigation, the logged-in state, the
 // history, the selection windows and the watch that stops an interpretation nobody can see.
 #include "core/config/app_settings.h"
+#include "core/history/history_store.h"
 #include "core/history/sub_history_pager.h"
-#include "core/history/sub_history_saver.h"
-#include "core/history/subtitle_history.h"
 
 #include <QIcon>
 #include <QMainWindow>
@@ -102,7 +101,7 @@ public:
     void render_sub_history();
     void show_latest_subtitles();
     bool should_auto_scroll_subtitle_bar() const;
-    const Date_to_subtitle_info_queue& sub_history() const { return sub_history_; }
+    const Sub_history_store& sub_history() const { return sub_history_; }
 
     bool is_floating_window_visible() const;
 
@@ -237,9 +236,8 @@ private:
     // are null.
     std::array<QAbstractButton*, 8> mode_button_slots_{};
 
-    Date_to_subtitle_info_queue sub_history_;
+    Sub_history_store sub_history_;
     Sub_history_pager sub_pager_{sub_history_};
-    Sub_history_saver sub_saver_{sub_history_, data_dir_};
     // While not empty, the history view shows the sentences containing it instead of a page.
     QString sub_history_filter_;
 };

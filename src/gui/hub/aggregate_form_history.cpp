@@ -1,18 +1,55 @@
 // The interpretation page: its controls and the subtitle history shown page by page.
 #include "gui/hub/aggregate_form.h"
 
+#include "core/history/history_import.h"
+#include "core/history/sub_history_html.h"
 #include "core/worker/audio_worker.h"
 #include "gui/hub/history_export_dialog.h"
-#include "core/history/sub_history_html.h"
 #include "ui_aggregate_form.h"
 
+#include <QBoxLayout>
+#include <QFileDialog>
 #include <QIcon>
+#include <QMessageBox>
 #include <QScrollBar>
+#include <QStandardPaths>
 #include <QTimer>
+
+namespace {
+
+QString import_message(const History_import& result, const QString& path)
+{
+    if (result.read == 0 && !result.error.empty())
+        return QString("无法读取“%1”：%2").arg(path, QString::fromStdString(result.error));
+    QString text = result.added == result.read
+                       ? QString("已导入 %1 句。").arg(result.added)
+                       : QString("读到 %1 句，其中 %2 句是新的，已导入；其余已在记录中。").arg(result.read).arg(result.added);
+    if (!result.error.empty())
+        text += "\n文件在读到一半时出错，其后的内容没有导入。";
+    return text;
+}
+
+// The row of buttons holding `widget`, however deep in `layout`.
+QBoxLayout* row_holding(QLayout* layout, QWidget* widget)
+{
+    if (!layout)
+        return nullptr;
+    if (layout->indexOf(widget) >= 0)
+        return qobject_cast<QBoxLayout*>(layout);
+    for (int i = 0; i < layout->count(); ++i)
+        if (QBoxLayout* row = row_holding(layout->itemAt(i)->layout(), widget))
+            return row;
+    return nullptr;
+}
+
+}  // namespace
 
 void Aggregate_form::init_for_sub_history()
 {
     ui->label_sub_history_->setTextFormat(Qt::RichText);
+    // The first start after an update takes the old history file over in the background; its
+    // sentences show once they are in.
+    sub_history_.set_on_taken_over([this] { render_sub_history(); });
     ui->label_sub_history_->setAlignment(Qt::AlignLeft | Qt::AlignTop);
 
     connect(worker_, &Audio_worker_thr::show_sub_in_history, this, &Aggregate_form::show_sub_in_history,
@@ -21,9 +58,27 @@ void Aggregate_form::init_for_sub_history()
     connect(ui->btn_sub_next_page_, &QPushButton::clicked, this, &Aggregate_form::next_sub_page);
     connect(ui->edit_sub_history_find_, &QLineEdit::textChanged, this, &Aggregate_form::find_in_sub_history);
     connect(ui->btn_sub_export_, &QPushButton::clicked, this, &Aggregate_form::export_sub_history);
+    // Import sits beside export, in the export button's own look.
+    auto* btn_import = new QPushButton("导入", ui->btn_sub_export_->parentWidget());
+    btn_import->setObjectName("btn_sub_import_");
+    btn_import->setMinimumSize(ui->btn_sub_export_->minimumSize());
+    btn_import->setCursor(Qt::PointingHandCursor);
+    btn_import->setStyleSheet(ui->btn_sub_export_->styleSheet());
+    btn_import->setToolTip("从同传记录文件 (.json) 导入");
+    if (QBoxLayout* row = row_holding(ui->btn_sub_export_->parentWidget()->layout(), ui->btn_sub_export_))
+        row->insertWidget(row->indexOf(ui->btn_sub_export_) + 1, btn_import);
+    connect(btn_import, &QPushButton::clicked, this, [this] {
+        QString dir = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+        const QString path = QFileDialog::getOpenFileName(this, "导入同传记录", dir, "同传记录 (*.json)");
+        if (path.isEmpty())
+            return;
+        const History_import result = import_history_file(sub_history_, path);
+        QMessageBox::information(this, "导入同传记录", import_message(result, path));
+        render_sub_history();
+    });
     connect(sub_bar(), &QScrollBar::rangeChanged, this, &Aggregate_form::subtitle_scroll_range_changed);
     connect(sub_bar(), &QScrollBar::valueChanged, this, &Aggregate_form::subtitle_scroll_value_changed);
-    // What a finished task added survives a crash of the program afterwards.
+    // A finished task's sentences are on the medium at once, not a second later.
     connect(worker_, &Audio_worker_thr::task_stopped, this, &Aggregate_form::save_sub_history);
 
     tc_watch_timer_ = new QTimer(this);
@@ -43,8 +98,11 @@ void Aggregate_form::show_task_running(bool running)
     ui->btn_toggle_tc_->setText(running ? "停止同传" : "开始同传");
     ui->lang_combo_->setEnabled(!running);
     ui->sound_src_->setEnabled(!running);
-    if (running)
+    if (running) {
+        // A task starting is where an interpretation session begins.
+        sub_history_.begin_session();
         show_latest_subtitles();
+    }
     else
         render_sub_history();
 }
@@ -58,9 +116,16 @@ void Aggregate_form::render_sub_history()
 {
     if (!sub_history_filter_.isEmpty()) {
         // Pages and "识别中…" belong to the paged view.
-        const std::deque<Subtitle_info> found = sub_history_.find(sub_history_filter_);
-        ui->label_sub_history_->setText(found.empty() ? QString("<p style=\"color: #999999;\">没有找到</p>")
-                                                      : QString::fromStdString(sub_history_html(found, false)));
+        bool more = false;
+        const std::deque<Subtitle_info> found =
+            sub_history_.find(sub_history_filter_, Sub_history_store::default_find_limit, &more);
+        QString html = found.empty()
+                           ? QString("<p style=\"color: #999999;\">没有找到</p>")
+                           : QString::fromStdString(sub_history_html(found, false, sub_history_filter_));
+        if (more)
+            html += QString("<p style=\"color: #999999;\">只显示最新的 %1 句，请输入更多文字缩小范围。</p>")
+                        .arg(Sub_history_store::default_find_limit);
+        ui->label_sub_history_->setText(html);
         ui->btn_sub_pre_page_->setEnabled(false);
         ui->btn_sub_next_page_->setEnabled(false);
         return;
@@ -96,7 +161,6 @@ void Aggregate_form::export_sub_history()
 void Aggregate_form::show_sub_in_history(const QString& text, const QString& trans)
 {
     sub_history_.add(text.toStdString(), trans.toStdString());
-    sub_saver_.changed();
     if (!sub_history_filter_.isEmpty()) {
         render_sub_history();
         return;
@@ -152,5 +216,5 @@ void Aggregate_form::subtitle_scroll_value_changed(int value)
 
 void Aggregate_form::save_sub_history()
 {
-    sub_saver_.save_now();
+    sub_history_.sync();
 }

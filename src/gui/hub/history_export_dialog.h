@@ -1,6 +1,7 @@
 #pragma once
-// The interpretation page's export: which days, which lines and which format, then where to.
-#include "core/history/subtitle_history.h"
+// The interpretation page's export: which days, which lines and which format, then where to; it
+// says where the file went. In the hub's look, a fixed-size dialog without a maximise button.
+#include "core/history/history_store.h"
 
 #include <QDialog>
 #include <QString>
@@ -17,7 +18,7 @@ public:
     using Path_chooser = std::function<QString(QWidget* parent, const QString& suggested)>;
 
     // `history` is read at the moment of export, so sentences that arrive meanwhile are in it.
-    History_export_dialog(const Date_to_subtitle_info_queue& history, QWidget* parent);
+    History_export_dialog(const Sub_history_store& history, QWidget* parent);
 
     // The save-file dialog unless replaced (tests answer without one).
     void set_path_chooser(Path_chooser chooser) { choose_path_ = std::move(chooser); }
@@ -28,7 +29,7 @@ public slots:
 private:
     QString suggested_path() const;
 
-    const Date_to_subtitle_info_queue& history_;
+    const Sub_history_store& history_;
     Path_chooser choose_path_;
     QDateEdit* from_date_ = nullptr;
     QDateEdit* to_date_ = nullptr;
