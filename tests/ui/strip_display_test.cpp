@@ -157,6 +157,27 @@ TEST_F(Strip_test, show_types_choose_the_lines_and_the_height)
     }
 }
 
+// The strip's buttons are in its top row: a change of the show type or the font size moves its
+// top edge, never its bottom edge, also once the window system has had its say.
+TEST_F(Strip_test, a_change_of_show_type_or_font_keeps_the_bottom_edge)
+{
+    show_window();
+    const int bottom = w_->frameGeometry().bottom();
+    const auto settled_bottom = [&] {
+        QTest::qWait(200);
+        return w_->frameGeometry().bottom();
+    };
+    for (const char* radio : {"radio_show_text_", "radio_show_trans_", "radio_show_text_trans_"}) {
+        child<QRadioButton>(hub(), radio)->setChecked(true);
+        EXPECT_EQ(settled_bottom(), bottom) << radio;
+    }
+    auto* size = child<QSlider>(hub(), "font_size_slider_");
+    for (int value : {size->maximum(), size->minimum(), 25}) {
+        size->setValue(value);
+        EXPECT_EQ(settled_bottom(), bottom) << value;
+    }
+}
+
 TEST_F(Strip_test, font_size_reshows_the_lines_or_the_greeting)
 {
     auto* slider = child<QSlider>(hub(), "font_size_slider_");

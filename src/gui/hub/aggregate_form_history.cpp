@@ -1,6 +1,7 @@
 // The interpretation page: its controls and the subtitle history shown page by page.
 #include "gui/hub/aggregate_form.h"
 
+#include "core/files/dialog_folders.h"
 #include "core/history/history_import.h"
 #include "core/history/sub_history_html.h"
 #include "core/worker/audio_worker.h"
@@ -12,7 +13,6 @@
 #include <QIcon>
 #include <QMessageBox>
 #include <QScrollBar>
-#include <QStandardPaths>
 #include <QTimer>
 
 namespace {
@@ -68,10 +68,11 @@ void Aggregate_form::init_for_sub_history()
     if (QBoxLayout* row = row_holding(ui->btn_sub_export_->parentWidget()->layout(), ui->btn_sub_export_))
         row->insertWidget(row->indexOf(ui->btn_sub_export_) + 1, btn_import);
     connect(btn_import, &QPushButton::clicked, this, [this] {
-        QString dir = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
-        const QString path = QFileDialog::getOpenFileName(this, "导入同传记录", dir, "同传记录 (*.json)");
+        const QString path =
+            QFileDialog::getOpenFileName(this, "导入同传记录", dialog_folder(File_kind::document), "同传记录 (*.json)");
         if (path.isEmpty())
             return;
+        remember_dialog_folder(path);
         const History_import result = import_history_file(sub_history_, path);
         QMessageBox::information(this, "导入同传记录", import_message(result, path));
         render_sub_history();

@@ -131,6 +131,51 @@ void Aggregate_form::show_settings()
     ui->toggle_sel_trans_->setChecked(v.install_select_hook());
 }
 
+// The pages change the settings; what another window changes (the strip's selectors) comes
+// back through setting_changed.
+void Aggregate_form::connect_settings()
+{
+    App_settings* s = settings_;
+    connect(ui->radio_light_background_, &QRadioButton::toggled, s, &App_settings::set_light_background);
+    connect(ui->background_opacity_slider_, &QSlider::valueChanged, s, &App_settings::set_background_opacity);
+    connect(show_type_group_, &QButtonGroup::idToggled, s, [s](int id, bool checked) {
+        if (checked)
+            s->set_show_type_id(id);
+    });
+    connect(ui->en_zh_continuous_, &QRadioButton::toggled, s, &App_settings::set_en_zh_continuous);
+    connect(ui->jp_zh_continuous_, &QRadioButton::toggled, s, &App_settings::set_jp_zh_continuous);
+    connect(lang_group_, &QButtonGroup::idToggled, s, [s](int id, bool checked) {
+        if (checked)
+            s->set_lang_id(id);
+    });
+    connect(ui->lang_combo_, QOverload<int>::of(&QComboBox::currentIndexChanged), s, &App_settings::set_lang_id);
+    connect(ui->font_size_slider_, &QSlider::valueChanged, s, &App_settings::set_sub_font_size);
+    connect(ui->combo_box_no_audio_timeout_, QOverload<int>::of(&QComboBox::currentIndexChanged), s,
+            &App_settings::set_no_audio_timeout_index);
+    // The two sound-source selectors mirror each other only on a user's choice.
+    connect(ui->sound_src_, QOverload<int>::of(&QComboBox::activated), s, &App_settings::set_sound_src_index);
+    connect(s, &App_settings::changed, this, &Aggregate_form::setting_changed);
+}
+
+void Aggregate_form::setting_changed(App_settings::Key key)
+{
+    switch (key) {
+    case App_settings::Key::lang_id: {
+        const int id = settings_->lang_id();
+        if (lang_group_->checkedId() != id)
+            lang_group_->button(id)->setChecked(true);
+        // Only a real change, so the selectors do not echo each other.
+        if (ui->lang_combo_->currentIndex() != id)
+            ui->lang_combo_->setCurrentIndex(id);
+        break;
+    }
+    case App_settings::Key::sound_src_index: ui->sound_src_->setCurrentIndex(settings_->sound_src_index()); break;
+    default: break;
+    }
+}
+
+void Aggregate_form::load_history()
+{
     sub_history_.open(data_dir_);
     render_sub_history();
 }
