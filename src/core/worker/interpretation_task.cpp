@@ -74,6 +74,9 @@ void Interpretation_task::spawn_connection_parts(const std::shared_ptr<Ws_stream
 
 void Interpretation_task::spawn_resume_notice()
 {
+    // A notice of an earlier break that has not yet wound down carries on with this one.
+    if (notice_running)
+        return;
     // It ends by itself once the stream is back, so the task goes on after it.
     spawn_part(ioc_.get_executor(), "resume notice", notice_running, [this](net::yield_context yield) {
         do_resume_notice(yield);

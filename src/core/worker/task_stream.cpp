@@ -20,6 +20,8 @@
 #include <chrono>
 #include <easylogging++.h>
 #include <nlohmann/json.hpp>
+#include <openssl/err.h>
+#include <openssl/ssl.h>
 #include <optional>
 #include <stdexcept>
 
@@ -57,9 +59,15 @@ std::string subprotocol_list(const Mode_row* row, const Task_settings& s)
 bool is_network_error(const boost::system::error_code& ec)
 {
     const auto& category = ec.category();
-    return category == boost::system::system_category() || category == boost::system::generic_category() ||
-           category == net::error::get_misc_category() || category == net::error::get_netdb_category() ||
-           ec == net::ssl::error::stream_truncated || ec == beast::http::error::end_of_stream ||
+    if (category == boost::system::system_category() || category == boost::system::generic_category() ||
+        category == net::error::get_misc_category() || category == net::error::get_netdb_category())
+        return true;
+#ifdef SSL_R_UNEXPECTED_EOF_WHILE_READING
+    // OpenSSL 3 reports a peer that went away mid-handshake as its own error.
+    if (category == net::error::get_ssl_category() && ERR_GET_REASON(ec.value()) == SSL_R_UNEXPECTED_EOF_WHILE_READING)
+        return true;
+#endif
+    return ec == net::ssl::error::stream_truncated || ec == beast::http::error::end_of_stream ||
            ec == beast::http::error::partial_message || ec == beast::error::timeout;
 }
 
@@ -215,9 +223,16 @@ bool Interpretation_task::do_read(std::shared_ptr<Ws_stream> ws, unsigned connec
         if (stop_requested)
             return false;
         if (ec) {
-            return connection_broke(connection, "网络连接已关闭, 可能是因为较长时间没有语音数据, 服务器关闭了连接, "
-                                                "也可能是网络不通, 请重新开始, 详细信息: " +
-                                                    error_detail(ec));
+            const std::string failure = "网络连接已关闭, 可能是因为较长时间没有语音数据, 服务器关闭了连接, "
+                                        "也可能是网络不通, 请重新开始, 详细信息: " +
+                                        error_detail(ec);
+            // A closing handshake is the service ending the stream on purpose, not a network
+            // that failed: the task ends.
+            if (ec == websocket::error::closed) {
+                set_exit_err(failure);
+                return false;
+            }
+            return connection_broke(connection, failure);
         }
 
         // A result that does not parse or has members of the wrong kind is skipped; the task
