@@ -26,10 +26,6 @@ public:
     // Shown to the user when the desktop cannot offer selection translation.
     static const QString unavailable_text;
 
-    // The desktop's hook, created on first use and owned by the application object; null
-    // without one.
-    static Select_hook* instance();
-
     Select_hook(std::unique_ptr<platform::Global_mouse> mouse,
                 std::unique_ptr<platform::Text_selection> selection, QObject* parent = nullptr,
                 int wait_ms = selection_wait_ms);
