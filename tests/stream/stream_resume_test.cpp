@@ -91,9 +91,11 @@ TEST(Stream_resume, a_broken_connection_is_replaced_and_the_task_goes_on)
         // The same handshake on both connections.
         const auto handshakes = rig.handshakes();
         ASSERT_EQ(handshakes.size(), 2u);
-        for (const char* header : {"sec-websocket-protocol", "audio-src", "user-agent", "host"})
-            EXPECT_EQ(handshakes[0]["headers"][header], handshakes[1]["headers"][header]) << header;
-        EXPECT_EQ(handshakes[1]["target"], handshakes[0]["target"]);
+        for (const char* header : {"sec-websocket-protocol", "audio-src", "sec-websocket-version", "host"}) {
+            EXPECT_TRUE(handshakes[0]["headers"].contains(header)) << header;
+            EXPECT_EQ(handshakes[0]["headers"].value(header, ""), handshakes[1]["headers"].value(header, "")) << header;
+        }
+        EXPECT_EQ(handshakes[1].value("target", ""), handshakes[0].value("target", ""));
 
         // Resumed on the schedule; audio of the gap was dropped, not sent late.
         const auto broke = rig.events(c.break_event);
