@@ -20,6 +20,7 @@
 #include <cstring>
 #include <ctime>
 #include <fstream>
+#include <mutex>
 #include <string>
 #include <thread>
 #include <vector>
@@ -97,10 +98,19 @@ int main(int argc, char** argv)
     // The sound device gets one second of speech-level audio every second, as a talk would.
     std::atomic<bool> feeding{true};
     rig.feed_audio(2000);
+    // The device hands its packets out at real-time pace only while the worker polls it in time; on
+    // a loaded machine it falls behind, so the feeder keeps about a second queued instead of
+    // piling up audio the capture has not taken yet (that would be the bench's memory, not the
+    // program's).
+    const auto queued_packets = [&] {
+        std::lock_guard<std::mutex> lock(rig.audio->mutex);
+        return rig.audio->script.packets.size();
+    };
     std::thread feeder([&] {
         while (feeding) {
-            std::this_thread::sleep_for(std::chrono::seconds(1));
-            rig.feed_audio(1000);
+            std::this_thread::sleep_for(std::chrono::milliseconds(200));
+            if (queued_packets() < 100)
+                rig.feed_audio(200);
         }
     });
 
@@ -132,13 +142,15 @@ int main(int argc, char** argv)
 
     std::printf("stream soak: mode %s, a sentence every %d ms of speech, %d minutes\n", options.mode.c_str(),
                 options.sentence_ms, options.minutes);
-    std::printf("%6s %10s %10s %10s %10s %8s\n", "minute", "rss_kB", "subtitles", "sentences", "history", "cpu_%");
+    std::printf("%6s %10s %10s %10s %10s %8s %8s\n", "minute", "rss_kB", "subtitles", "sentences", "history", "cpu_%",
+                "queued");
     const Clock::time_point began = Clock::now();
     const double cpu_began = process_cpu_seconds();
     double cpu_last = cpu_began;
     std::vector<double> xs;
     std::vector<double> ys;
-    std::printf("%6d %10ld %10lld %10lld %10llu %8s\n", 0, rss_kb(), subtitles_shown, sentences, history.total(), "-");
+    std::printf("%6d %10ld %10lld %10lld %10llu %8s %8zu\n", 0, rss_kb(), subtitles_shown, sentences, history.total(),
+                "-", queued_packets());
     std::fflush(stdout);
 
     for (int minute = 1; minute <= options.minutes; ++minute) {
@@ -149,8 +161,8 @@ int main(int argc, char** argv)
         }
         const double cpu_now = process_cpu_seconds();
         const long rss = rss_kb();
-        std::printf("%6d %10ld %10lld %10lld %10llu %8.2f\n", minute, rss, subtitles_shown, sentences,
-                    history.total(), 100.0 * (cpu_now - cpu_last) / 60.0);
+        std::printf("%6d %10ld %10lld %10lld %10llu %8.2f %8zu\n", minute, rss, subtitles_shown, sentences,
+                    history.total(), 100.0 * (cpu_now - cpu_last) / 60.0, queued_packets());
         std::fflush(stdout);
         cpu_last = cpu_now;
         if (minute > 2) {
