@@ -14,6 +14,7 @@
 #include <csignal>
 #include <cstring>
 #include <fstream>
+#include <functional>
 #include <iostream>
 #include <nlohmann/json.hpp>
 #include <string>
@@ -136,10 +137,15 @@ int main(int argc, char** argv)
         service::add_all_routes(router, scenario);
         service::Server server(ioc, tls, router, scenario);
         // The WebSocket protocols: the interpretation stream and text-to-speech.
-        server.set_upgrade_session("/v1/audio", [&scenario, &log](service::Server::Tls_stream& stream,
-                                                                  const service::Server::Upgrade_request& request,
-                                                                  int connection, net::yield_context yield) {
-            service::run_interpretation_session(stream, request, connection, scenario, log, yield);
+        // Interpretation connections are counted, so a scenario can script each one; a dropped
+        // connection may take the listener down for a while.
+        int interpretation_sessions = 0;
+        const std::function<void(int)> refuse_tls_for = [&server](int ms) { server.refuse_tls_for(ms); };
+        server.set_upgrade_session("/v1/audio", [&](service::Server::Tls_stream& stream,
+                                                    const service::Server::Upgrade_request& request, int connection,
+                                                    net::yield_context yield) {
+            service::run_interpretation_session(stream, request, connection, ++interpretation_sessions, scenario,
+                                                log, refuse_tls_for, yield);
         });
         server.set_upgrade_session("/v2/tts", [&tts, &log](service::Server::Tls_stream& stream,
                                                            const service::Server::Upgrade_request& request,

@@ -166,7 +166,7 @@ Server::Server(net::io_context& ioc, net::ssl::context& tls, Router& router, con
 
 unsigned short Server::listen_tls(unsigned short port)
 {
-    return listen(port, [this](tcp::socket socket, int connection, net::yield_context yield) {
+    tls_session_ = [this](tcp::socket socket, int connection, net::yield_context yield) {
         if (scenario_.tls_silent()) {
             wait_for_peer_to_leave(socket, yield);
             return;
@@ -177,25 +177,52 @@ unsigned short Server::listen_tls(unsigned short port)
         if (ec)
             return;
         serve(stream, router_, connection, "tls", &upgrades_, yield);
-    });
+    };
+    tls_acceptor_ = open_acceptor(port);
+    tls_port_ = tls_acceptor_->local_endpoint().port();
+    accept_loop(tls_acceptor_, tls_session_);
+    return tls_port_;
 }
 
 unsigned short Server::listen_plain(unsigned short port)
 {
-    return listen(port, [this](tcp::socket socket, int connection, net::yield_context yield) {
+    const Acceptor acceptor = open_acceptor(port);
+    accept_loop(acceptor, [this](tcp::socket socket, int connection, net::yield_context yield) {
         serve(socket, router_, connection, "plain", nullptr, yield);
+    });
+    return acceptor->local_endpoint().port();
+}
+
+void Server::refuse_tls_for(int ms)
+{
+    if (!tls_acceptor_)
+        return;
+    boost::system::error_code ignored;
+    tls_acceptor_->close(ignored);
+    tls_acceptor_.reset();
+    auto timer = std::make_shared<net::steady_timer>(ioc_, std::chrono::milliseconds(ms));
+    timer->async_wait([this, timer](const boost::system::error_code&) {
+        if (tls_acceptor_)
+            return;
+        tls_acceptor_ = open_acceptor(tls_port_);
+        accept_loop(tls_acceptor_, tls_session_);
     });
 }
 
-unsigned short Server::listen(unsigned short port, Session session)
+Server::Acceptor Server::open_acceptor(unsigned short port)
 {
-    auto acceptor = std::make_shared<tcp::acceptor>(ioc_, tcp::endpoint(net::ip::make_address("127.0.0.1"), port));
+    // The acceptor reuses the address, so the port can be taken again right after a refusal.
+    return std::make_shared<tcp::acceptor>(ioc_, tcp::endpoint(net::ip::make_address("127.0.0.1"), port));
+}
+
+void Server::accept_loop(Acceptor acceptor, Session session)
+{
     net::spawn(ioc_, [this, acceptor, session](net::yield_context yield) {
         for (;;) {
             boost::system::error_code ec;
             tcp::socket socket(ioc_);
             acceptor->async_accept(socket, yield[ec]);
-            if (ec == net::error::operation_aborted)
+            if (ec == net::error::operation_aborted || !acceptor->is_open())
                 return;
             if (ec)
                 continue;
@@ -205,7 +232,6 @@ unsigned short Server::listen(unsigned short port, Session session)
                                  net::yield_context yield) { session(std::move(*s), connection, yield); });
         }
     });
-    return acceptor->local_endpoint().port();
 }
 
 }  // namespace service

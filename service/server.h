@@ -11,6 +11,7 @@
 #include <boost/beast/http/string_body.hpp>
 #include <functional>
 #include <map>
+#include <memory>
 #include <string>
 
 namespace service {
@@ -35,9 +36,15 @@ public:
     unsigned short listen_tls(unsigned short port);
     unsigned short listen_plain(unsigned short port);
 
+    // The TLS listener goes away for `ms` (connections are refused, as by a host whose network
+    // is down) and then listens on the same port again. Open connections stay.
+    void refuse_tls_for(int ms);
+
 private:
     using Session = std::function<void(boost::asio::ip::tcp::socket, int connection, boost::asio::yield_context)>;
-    unsigned short listen(unsigned short port, Session session);
+    using Acceptor = std::shared_ptr<boost::asio::ip::tcp::acceptor>;
+    Acceptor open_acceptor(unsigned short port);
+    void accept_loop(Acceptor acceptor, Session session);
 
     boost::asio::io_context& ioc_;
     boost::asio::ssl::context& tls_;
@@ -45,6 +52,9 @@ private:
     const Scenario& scenario_;
     int connections_ = 0;
     Upgrade_sessions upgrades_;
+    Acceptor tls_acceptor_;
+    Session tls_session_;
+    unsigned short tls_port_ = 0;
 };
 
 }  // namespace service

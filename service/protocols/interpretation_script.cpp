@@ -31,6 +31,9 @@ Session_step parse_step(const nlohmann::json& j)
         step.message = j.at("text").get<std::string>();
     else
         step.action = parse_action(j.at("action").get<std::string>());
+    step.refuse_ms = j.value("refuse_ms", 0);
+    if (step.refuse_ms != 0 && step.action != Session_action::drop)
+        throw std::invalid_argument("\"refuse_ms\" goes with the action \"drop\"");
     return step;
 }
 
@@ -59,6 +62,20 @@ std::string leading_code_points(const std::string& s, std::size_t count)
 }
 
 }  // namespace
+
+nlohmann::json connection_config(const nlohmann::json& interpretation, int number)
+{
+    if (!interpretation.is_object())
+        return interpretation;
+    const auto list = interpretation.find("connections");
+    if (list == interpretation.end())
+        return interpretation;
+    if (!list->is_array())
+        throw std::invalid_argument("\"interpretation.connections\" must be a list");
+    if (number >= 1 && std::size_t(number) <= list->size())
+        return list->at(std::size_t(number) - 1);
+    return interpretation;
+}
 
 std::string result_message(const std::string& text, const std::string& trans, bool is_final, double stability)
 {

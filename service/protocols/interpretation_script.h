@@ -28,6 +28,9 @@ struct Session_step {
     long long after_voice_bytes = 0;  // audio received in messages that are not silence
     Session_action action = Session_action::send;
     std::string message;
+    // With `drop`: the TLS listener then refuses connections (nothing listens) for this long,
+    // as a network that is down would.
+    int refuse_ms = 0;
 };
 
 // 16 kHz, 16-bit mono: bytes in one millisecond of audio.
@@ -52,6 +55,10 @@ private:
     bool skip_trans_ = false;
     long long sentence_voice_bytes_ = 0;
 };
+
+// The configuration of the `number`-th interpretation connection (from 1): the element of
+// "connections" for it, else the member "interpretation" itself.
+nlohmann::json connection_config(const nlohmann::json& interpretation, int number);
 
 // One result message as the service sends it.
 std::string result_message(const std::string& text, const std::string& trans, bool is_final, double stability);

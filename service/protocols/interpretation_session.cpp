@@ -102,7 +102,7 @@ bool wait_until_due(Session& s, const Session_step& step, net::yield_context yie
     }
 }
 
-void answer(Session& s, Session_script& script, net::yield_context yield)
+void answer(Session& s, Session_script& script, const std::function<void(int)>& refuse_for, net::yield_context yield)
 {
     while (auto step = script.next()) {
         if (!wait_until_due(s, *step, yield))
@@ -125,6 +125,10 @@ void answer(Session& s, Session_script& script, net::yield_context yield)
             auto& socket = beast::get_lowest_layer(s.ws);
             socket.shutdown(net::ip::tcp::socket::shutdown_both, ec);
             socket.close(ec);
+            if (step->refuse_ms > 0 && refuse_for) {
+                s.record({{"event", "refusing"}, {"ms", step->refuse_ms}});
+                refuse_for(step->refuse_ms);
+            }
         } else {
             s.record({{"event", "stall"}});
             s.stalled = true;
@@ -138,7 +142,8 @@ void answer(Session& s, Session_script& script, net::yield_context yield)
 }  // namespace
 
 void run_interpretation_session(Server::Tls_stream& stream, const Server::Upgrade_request& upgrade, int connection,
-                                const Scenario& scenario, Request_log& log, net::yield_context yield)
+                                int number, const Scenario& scenario, Request_log& log,
+                                const std::function<void(int ms)>& refuse_for, net::yield_context yield)
 {
     // The router accepted the list already; it is parsed again here for the session's language.
     const auto params = parse_subprotocols(std::string(upgrade[beast::http::field::sec_websocket_protocol]));
@@ -164,11 +169,12 @@ void run_interpretation_session(Server::Tls_stream& stream, const Server::Upgrad
             s.record({{"event", "ping"}, {"bytes", payload.size()}});
         }
     });
-    s.record({{"event", "open"}, {"lang", params->lang}, {"interim", params->interim}, {"vip", params->vip},
+    s.record({{"event", "open"}, {"number", number}, {"lang", params->lang}, {"interim", params->interim}, {"vip", params->vip},
               {"skip_trans", params->skip_trans}, {"app", params->app}});
 
-    Session_script script(scenario.config().value("interpretation", nlohmann::json()), *params);
-    net::spawn(yield, [&s, &script](net::yield_context y) { answer(s, script, y); });
+    Session_script script(connection_config(scenario.config().value("interpretation", nlohmann::json()), number),
+                          *params);
+    net::spawn(yield, [&s, &script, &refuse_for](net::yield_context y) { answer(s, script, refuse_for, y); });
 
     beast::flat_buffer buffer;
     std::string reason;

@@ -4,12 +4,17 @@
 // records what it observed as event lines of the request record.
 #include "../server.h"
 
+#include <functional>
+
 namespace service {
 
 class Scenario;
 class Request_log;
 
+// `number` counts the interpretation connections (from 1): the scenario may script each one
+// differently. `refuse_for` makes the TLS listener refuse connections for that many ms.
 void run_interpretation_session(Server::Tls_stream& stream, const Server::Upgrade_request& upgrade, int connection,
-                                const Scenario& scenario, Request_log& log, boost::asio::yield_context yield);
+                                int number, const Scenario& scenario, Request_log& log,
+                                const std::function<void(int ms)>& refuse_for, boost::asio::yield_context yield);
 
 }  // namespace service

@@ -42,6 +42,7 @@ TEST_F(Global_conf, missing_file_logs_its_path_and_keeps_defaults)
     EXPECT_FLOAT_EQ(global::zh_delay_time_factor, 0.3f);
     EXPECT_FLOAT_EQ(global::zh_share_show_time, 3.0f);
     EXPECT_FLOAT_EQ(global::interpreter_connect_timeout, 10.0f);
+    EXPECT_FLOAT_EQ(global::interpreter_resume_seconds, 60.0f);
 }
 
 TEST_F(Global_conf, accepted_types_and_ignored_ones)
@@ -97,6 +98,31 @@ TEST_F(Global_conf, the_connection_deadline_takes_positive_numbers_only)
         global::load_global_conf_from(write(c.json));
         SCOPED_TRACE(c.json);
         EXPECT_FLOAT_EQ(global::interpreter_connect_timeout, c.seconds);
+        EXPECT_TRUE(log_->take().empty());
+    }
+}
+
+TEST_F(Global_conf, the_resume_time_takes_zero_or_more)
+{
+    struct Case {
+        const char* json;
+        float seconds;
+    };
+    const Case cases[] = {
+        {"{}", 60.0f},
+        {R"({"interpreter_resume_seconds": 20})", 20.0f},
+        {R"({"interpreter_resume_seconds": 0.5})", 0.5f},
+        // Zero turns resuming off.
+        {R"({"interpreter_resume_seconds": 0})", 0.0f},
+        {R"({"interpreter_resume_seconds": -1})", 60.0f},
+        {R"({"interpreter_resume_seconds": "30"})", 60.0f},
+        {R"({"interpreter_resume_seconds": 1e300})", 60.0f},
+    };
+    for (const Case& c : cases) {
+        global::reset_global_conf();
+        global::load_global_conf_from(write(c.json));
+        SCOPED_TRACE(c.json);
+        EXPECT_FLOAT_EQ(global::interpreter_resume_seconds, c.seconds);
         EXPECT_TRUE(log_->take().empty());
     }
 }

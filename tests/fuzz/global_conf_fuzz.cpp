@@ -34,6 +34,7 @@ nlohmann::json current_values()
     v["zh_delay_time_factor"] = global::zh_delay_time_factor;
     v["zh_share_show_time"] = global::zh_share_show_time;
     v["interpreter_connect_timeout"] = global::interpreter_connect_timeout;
+    v["interpreter_resume_seconds"] = global::interpreter_resume_seconds;
     return v;
 }
 

@@ -64,8 +64,11 @@ TEST(Stream_failures, each_failure_ends_the_task_with_its_text)
         {"connection closed instead of a handshake answer",
          Opts{{{"script", {{"interpretation", {{{"delivery", "close"}}}}}}}, true, {}}, {}, user_token(),
          "与服务器握手出错, 详细信息: ", "", ""},
+        // A closing handshake is the service's own decision: the task ends, resuming or not.
         {"service closes the stream", Opts{close_after_audio, true, {}}, {}, user_token(), k_read_error, "", ""},
-        {"service cuts the connection", Opts{drop_after_audio, true, {}}, {}, user_token(), k_read_error, "", ""},
+        // A cut connection is resumed unless resuming is off.
+        {"service cuts the connection, resuming off", Opts{drop_after_audio, true, {}},
+         [] { global::interpreter_resume_seconds = 0; }, user_token(), k_read_error, "", ""},
     };
     for (const Failure_case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -94,6 +97,8 @@ TEST(Stream_failures, the_first_error_of_a_task_wins)
 {
     Log_capture& log = Log_capture::install();
     Stream_rig rig(nlohmann::json{{"interpretation", {{"results", {{{"after_ms", 300}, {"action", "drop"}}}}}}});
+    // The cut connection ends the task rather than being resumed.
+    global::interpreter_resume_seconds = 0;
     rig.log_in();
     rig.feed_audio(1000);
     ASSERT_TRUE(rig.start_task("zh2en"));

@@ -3,6 +3,7 @@
 #include "app/application.h"
 #include "test_desktop.h"
 #include "pulse_env.h"
+#include "resume_scenario.h"
 #include "stream_rig.h"
 #include "gui/strip/window1.h"
 
@@ -73,6 +74,41 @@ TEST(Stream_window, the_strip_shows_the_services_sentences)
     EXPECT_EQ(label_text(w, "subtitle_label"), "已开始录音");
     ASSERT_TRUE(wait_for([&] { return strip_shows(w, first_en, first_zh); }, 10000));
     ASSERT_TRUE(wait_for([&] { return strip_shows(w, second_en, second_zh); }, 15000));
+
+    QTest::mouseClick(w.findChild<QPushButton*>("toggle_btn"), Qt::LeftButton);
+    EXPECT_FALSE(app.worker().is_task_running());
+}
+
+TEST(Stream_window, a_network_break_shows_the_notice_and_then_the_next_sentence)
+{
+    Local_service service(resume::break_scenario({{"after_ms", 200}, {"action", "drop"}, {"refuse_ms", 2500}}));
+    QTemporaryDir dir;
+    auto audio = std::make_shared<platform::Fake_audio_system>();
+    Application app(test_desktop(audio), dir.path());
+    MainWindow& w = app.strip();
+    // Not the default size, so the notice cannot be in the right size by chance.
+    app.settings().set_sub_font_size(29);
+    w.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&w));
+    app.worker().account().set_user_token(user_token());
+
+    feed_audio(*audio, 12000);
+    start_from_the_strip(w, 0);
+    auto* source = w.findChild<QLabel*>("subtitle_label");
+    ASSERT_TRUE(wait_for([&] { return source->text().startsWith(resume::k_notice); }, 10000));
+    save_screenshot("strip-resume-notice.png");
+    // In the chosen size, like the subtitles.
+    EXPECT_EQ(source->font().pointSize(), 29);
+    EXPECT_TRUE(label_text(w, "subtitle_label_trans").isEmpty());
+    // The seconds since the break count up while the attempts go on.
+    ASSERT_TRUE(wait_for([&] { return source->text().contains("已中断2秒"); }, 5000)) << source->text().toStdString();
+    EXPECT_TRUE(w.is_task_running());
+
+    ASSERT_TRUE(wait_for([&] { return source->text().startsWith("After the break"); }, 15000))
+        << source->text().toStdString();
+    save_screenshot("strip-resumed.png");
+    EXPECT_EQ(source->font().pointSize(), 29);
+    EXPECT_TRUE(w.is_task_running());
 
     QTest::mouseClick(w.findChild<QPushButton*>("toggle_btn"), Qt::LeftButton);
     EXPECT_FALSE(app.worker().is_task_running());

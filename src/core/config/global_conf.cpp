@@ -26,6 +26,7 @@ std::string redirect_uri;
 float zh_delay_time_factor;
 float zh_share_show_time;
 float interpreter_connect_timeout;
+float interpreter_resume_seconds;
 std::string log_api_host;
 std::string log_api_port;
 std::string log_api_target;
@@ -86,6 +87,7 @@ void reset_global_conf()
     zh_delay_time_factor = 0.3f;
     zh_share_show_time = 3.0f;
     interpreter_connect_timeout = 10.0f;
+    interpreter_resume_seconds = 60.0f;
     log_api_host = k_api_host;
     log_api_port = "80";
     log_api_target = "/v1/user/audio/record/";
@@ -180,6 +182,15 @@ void take_positive_number(const nlohmann::json& conf, const char* key, float& ta
         target = value;
 }
 
+// A length of time that may be zero (the feature it sets is off then), never negative.
+void take_non_negative_number(const nlohmann::json& conf, const char* key, float& target)
+{
+    float value = -1.0f;
+    take_number(conf, key, value);
+    if (value >= 0.0f)
+        target = value;
+}
+
 void apply(const nlohmann::json& in)
 {
     if (!in.is_object())
@@ -194,6 +205,7 @@ void apply(const nlohmann::json& in)
     take_number(conf, "zh_delay_time_factor", zh_delay_time_factor);
     take_number(conf, "zh_share_show_time", zh_share_show_time);
     take_positive_number(conf, "interpreter_connect_timeout", interpreter_connect_timeout);
+    take_non_negative_number(conf, "interpreter_resume_seconds", interpreter_resume_seconds);
     take_string(conf, "log_api_host", log_api_host);
     take_string(conf, "log_api_port", log_api_port);
     take_string(conf, "log_api_target", log_api_target);

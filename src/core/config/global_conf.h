@@ -17,6 +17,10 @@ extern float zh_share_show_time;
 // Seconds an interpretation task may spend on resolving the host, connecting and the TLS and
 // WebSocket handshakes together. Only a positive number is taken from the file.
 extern float interpreter_connect_timeout;
+// Seconds after a break of a streaming interpretation connection during which the task keeps
+// trying to connect again; 0 turns that off (the break ends the task). Only a number of zero or
+// more is taken from the file.
+extern float interpreter_resume_seconds;
 extern std::string log_api_host;
 extern std::string log_api_port;
 extern std::string log_api_target;

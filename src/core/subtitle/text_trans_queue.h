@@ -49,6 +49,9 @@ public:
         coro_.spawn(std::move(keep_alive));
     }
 
+    // Drops what is queued and shown; a running pacing carries on with the next results.
+    void clear() { pacer_.reset(); }
+
     void break_show_coro_throw() { coro_.break_show_coro_throw(); }
     bool running() const { return coro_.running(); }
     const Subtitle_pacer& pacer() const { return pacer_; }

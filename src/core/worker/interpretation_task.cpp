@@ -7,6 +7,7 @@
 #include <boost/asio/strand.hpp>
 #include <boost/beast/core/stream_traits.hpp>
 #include <easylogging++.h>
+#include <type_traits>
 
 namespace net = boost::asio;
 
@@ -18,10 +19,15 @@ public:
     ~Part_end()
     {
         flag_ = false;
-        task_->clean();
+        // A part that went with its broken connection leaves the task running, unless a stop
+        // came meanwhile: then it may be the last part and has to report the end.
+        if (!task_goes_on || task_->stop_requested)
+            task_->clean();
     }
     Part_end(const Part_end&) = delete;
     Part_end& operator=(const Part_end&) = delete;
+
+    bool task_goes_on = false;
 
 private:
     std::shared_ptr<Interpretation_task> task_;
@@ -45,7 +51,10 @@ void Interpretation_task::spawn_part(const Executor& ex, const char* name, std::
     flag = true;
     spawn_guarded(ex, name, [self = shared_from_this(), &flag, body = std::move(body)](net::yield_context yield) {
         Part_end end(self, flag);
-        body(yield);
+        if constexpr (std::is_same_v<decltype(body(yield)), bool>)
+            end.task_goes_on = body(yield);
+        else
+            body(yield);
     });
 }
 
@@ -55,14 +64,24 @@ void Interpretation_task::start(std::shared_ptr<platform::Audio_device> device)
                [this, device](net::yield_context yield) { do_write(device, yield); });
 }
 
-void Interpretation_task::spawn_reading()
+void Interpretation_task::spawn_connection_parts(const std::shared_ptr<Ws_stream>& ws, unsigned connection)
 {
-    spawn_part(net::make_strand(ioc_), "do_read", read_running, [this](net::yield_context yield) { do_read(yield); });
+    spawn_part(net::make_strand(ioc_), "do_read", read_running,
+               [this, ws, connection](net::yield_context yield) { return do_read(ws, connection, yield); });
+    spawn_part(ioc_.get_executor(), "do_pong", pong_running,
+               [this, ws, connection](net::yield_context yield) { return do_pong(ws, connection, yield); });
 }
 
-void Interpretation_task::spawn_keep_alive()
+void Interpretation_task::spawn_resume_notice()
 {
-    spawn_part(ioc_.get_executor(), "do_pong", pong_running, [this](net::yield_context yield) { do_pong(yield); });
+    // A notice of an earlier break that has not yet wound down carries on with this one.
+    if (notice_running)
+        return;
+    // It ends by itself once the stream is back, so the task goes on after it.
+    spawn_part(ioc_.get_executor(), "resume notice", notice_running, [this](net::yield_context yield) {
+        do_resume_notice(yield);
+        return true;
+    });
 }
 
 void Interpretation_task::start_loopback_capture(std::shared_ptr<platform::Audio_device> device)
@@ -73,7 +92,7 @@ void Interpretation_task::start_loopback_capture(std::shared_ptr<platform::Audio
 
 bool Interpretation_task::running() const
 {
-    return capture_running || read_running || write_running || pong_running || pacing_running();
+    return capture_running || read_running || write_running || pong_running || notice_running || pacing_running();
 }
 
 void Interpretation_task::set_exit_err(const std::string& msg)
@@ -122,6 +141,7 @@ void Interpretation_task::close_objects_in_task()
         capture_timer.cancel();
         send_timer.cancel();
         pong_timer.cancel();
+        notice_timer.cancel();
     } catch (const boost::system::system_error& e) {
         LOG(ERROR) << "timer cancel" << ": " << e.what();
         if (events_.show_msg)
@@ -131,6 +151,9 @@ void Interpretation_task::close_objects_in_task()
 
 void Interpretation_task::show_subtitle(const QString& text, const QString& trans)
 {
+    // While the stream is broken the strip shows the notice; the pacing must not replace it.
+    if (broken_)
+        return;
     if (events_.show_subtitle)
         events_.show_subtitle(text, trans);
 }

@@ -4,6 +4,10 @@
 // spawn_task(); each running part (coroutine) holds it, so it lives until the last one has
 // ended. It reports its end once, with the first error recorded, after every part, the pacing
 // included, has ended.
+//
+// A connection that breaks while streaming does not end the task: the stream coroutine connects
+// again (task_resume.cpp) while the capture and the pacing keep running, and the strip shows a
+// notice until the new connection is up.
 #include "core/subtitle/en_subtitle_status.h"
 #include "core/subtitle/interpretation_mode.h"
 #include "core/subtitle/ja_subtitle_status.h"
@@ -21,6 +25,7 @@
 #include <boost/asio/steady_timer.hpp>
 #include <boost/beast/core/flat_buffer.hpp>
 #include <boost/beast/websocket/stream.hpp>
+#include <chrono>
 #include <cstdint>
 #include <memory>
 #include <nlohmann/json_fwd.hpp>
@@ -83,25 +88,55 @@ public:
 
 private:
     class Part_end;
+    // How one connection attempt ended.
+    struct Connect_outcome {
+        bool connected = false;
+        // A network error or a time-out, worth another attempt; the service's refusal is not.
+        bool transient = false;
+        // The text a user gets to see; empty when the task was stopped.
+        std::string failure;
+    };
 
     // Marks `flag` and spawns `body` as one part of the task, holding the task while it runs.
+    // A body that returns true ended with its connection only: the task goes on without it.
     template <typename Executor, typename Body>
     void spawn_part(const Executor& ex, const char* name, std::atomic<bool>& flag, Body body);
-    void spawn_reading();
-    void spawn_keep_alive();
+    // The parts that live as long as one connection: reading and keep-alive.
+    void spawn_connection_parts(const std::shared_ptr<Ws_stream>& ws, unsigned connection);
+    void spawn_resume_notice();
     // The last action of every part: the first part to end tears the task down, the last one
     // reports its end.
     void clean();
 
     void do_write(std::shared_ptr<platform::Audio_device> device, boost::asio::yield_context yield);
+    // The set-up's deadline of a first connection (global::interpreter_connect_timeout).
+    static std::chrono::steady_clock::duration connect_timeout();
     // The stream's set-up, under one deadline: resolution, connection, TLS and WebSocket
-    // handshakes. False when the task ends there (the reason is recorded).
-    bool connect_stream(Ws_stream& ws, boost::asio::yield_context yield);
-    // Starts the task's other parts and sends the audio until the task ends.
-    void send_audio(Ws_stream& ws, std::shared_ptr<platform::Audio_device> device, boost::asio::yield_context yield);
-    void do_read(boost::asio::yield_context yield);
-    void do_pong(boost::asio::yield_context yield);
+    // handshakes. Records nothing; the caller decides what a failure means.
+    Connect_outcome connect_stream(Ws_stream& ws, std::chrono::steady_clock::duration deadline,
+                                   boost::asio::yield_context yield);
+    // Sends the audio over one connection. True when that connection broke and the task is to
+    // connect again; false when the task ends (stopped, or the reason is recorded).
+    bool send_audio(Ws_stream& ws, unsigned connection, boost::asio::yield_context yield);
+    // Reading and keep-alive of one connection; true when they ended because it broke and the
+    // task goes on.
+    bool do_read(std::shared_ptr<Ws_stream> ws, unsigned connection, boost::asio::yield_context yield);
+    bool do_pong(std::shared_ptr<Ws_stream> ws, unsigned connection, boost::asio::yield_context yield);
     void do_capture(std::shared_ptr<platform::Audio_device> device, boost::asio::yield_context yield);
+
+    // A transient failure of `connection` while streaming. True when the task resumes (or the
+    // break was already noted); false when the failure ends the task, which it then records.
+    bool connection_broke(unsigned connection, const std::string& failure);
+    // After a break: attempts new connections until one is up (true, `ws` is the new stream) or
+    // the resume time runs out, the service refuses, or the task is stopped (false).
+    bool resume_stream(std::shared_ptr<Ws_stream>& ws, boost::asio::yield_context yield);
+    // Waits `d` on the send timer; false when the task was stopped meanwhile.
+    bool pause(std::chrono::steady_clock::duration d, boost::asio::yield_context yield);
+    // Shows the notice about the break on the strip, once a second, until the stream is back.
+    void do_resume_notice(boost::asio::yield_context yield);
+    // Forgets what the subtitle components held when the connection broke: a sentence cut by
+    // the break is not continued or shown again by the next connection's results.
+    void clear_subtitles();
 
     // The pacing components show through show_subtitle; their coroutine's end counts as the end
     // of a part, so the end report follows it.
@@ -114,8 +149,8 @@ private:
     // The task's mode; null for a name that is not in the table.
     const Mode_row* const mode_;
 
+    // The current connection's stream; a resume replaces it.
     std::shared_ptr<Ws_stream> ws_stream;
-    boost::beast::flat_buffer read_buffer;
     En_subtitle_status en_subtitle_status;
     Zh_subtitle_status zh_subtitle_status{ioc_, pacing_sink()};
     Ja_subtitle_status ja_subtitle_status;
@@ -125,6 +160,7 @@ private:
     boost::asio::steady_timer send_timer{ioc_};
     boost::asio::ip::tcp::resolver resolver{ioc_};
     boost::asio::steady_timer pong_timer{ioc_};
+    boost::asio::steady_timer notice_timer{ioc_};
 
     // Written by the worker thread, read by the GUI thread's is_task_running().
     std::atomic<bool> stop_requested{false};
@@ -132,10 +168,20 @@ private:
     std::atomic<bool> read_running{false};
     std::atomic<bool> write_running{false};
     std::atomic<bool> pong_running{false};
+    std::atomic<bool> notice_running{false};
 
     // Worker thread only.
     QString exit_err;
     bool objects_closed = false;
     bool end_reported_ = false;
+    // The resume state. Connections are numbered from 1; a part of an earlier one that fails
+    // late changes nothing.
+    unsigned connection_ = 1;
+    // Set from a break until the next connection is up; no subtitles are shown meanwhile.
+    bool broken_ = false;
+    std::chrono::steady_clock::time_point broke_at_;
+    int attempt_ = 0;
+    // The text of the last failure, the task's message when resuming gives up.
+    std::string last_failure_;
     std::atomic<bool> abandoned_{false};
 };

@@ -12,12 +12,16 @@
 #include <algorithm>
 #include <boost/asio/connect.hpp>
 #include <boost/beast/core/buffers_to_string.hpp>
+#include <boost/beast/http/error.hpp>
 #include <boost/beast/http/field.hpp>
+#include <boost/beast/core/error.hpp>
 #include <boost/beast/ssl.hpp>
 #include <boost/beast/websocket/ssl.hpp>
 #include <chrono>
 #include <easylogging++.h>
 #include <nlohmann/json.hpp>
+#include <openssl/err.h>
+#include <openssl/ssl.h>
 #include <optional>
 #include <stdexcept>
 
@@ -49,71 +53,101 @@ std::string subprotocol_list(const Mode_row* row, const Task_settings& s)
     return list;
 }
 
-// The set-up's deadline. A day is beyond any sensible setting and keeps the conversion in range.
-std::chrono::steady_clock::duration connect_timeout()
+// Whether a failed step of the set-up met the network rather than the service: a reset, a closed
+// or unreachable connection, a time-out. Those pass; a certificate that does not check out or an
+// answer other than the upgrade is the service (or someone in its place) saying no.
+bool is_network_error(const boost::system::error_code& ec)
 {
-    const double seconds = std::min(double(global::interpreter_connect_timeout), 86400.0);
-    return std::chrono::duration_cast<std::chrono::steady_clock::duration>(std::chrono::duration<double>(seconds));
+    const auto& category = ec.category();
+    if (category == boost::system::system_category() || category == boost::system::generic_category() ||
+        category == net::error::get_misc_category() || category == net::error::get_netdb_category())
+        return true;
+#ifdef SSL_R_UNEXPECTED_EOF_WHILE_READING
+    // OpenSSL 3 reports a peer that went away mid-handshake as its own error.
+    if (category == net::error::get_ssl_category() && ERR_GET_REASON(ec.value()) == SSL_R_UNEXPECTED_EOF_WHILE_READING)
+        return true;
+#endif
+    return ec == net::ssl::error::stream_truncated || ec == beast::http::error::end_of_stream ||
+           ec == beast::http::error::partial_message || ec == beast::error::timeout;
 }
 
 }  // namespace
 
+std::chrono::steady_clock::duration Interpretation_task::connect_timeout()
+{
+    // A day is beyond any sensible setting and keeps the conversion in range.
+    const double seconds = std::min(double(global::interpreter_connect_timeout), 86400.0);
+    return std::chrono::duration_cast<std::chrono::steady_clock::duration>(std::chrono::duration<double>(seconds));
+}
+
 void Interpretation_task::do_write(std::shared_ptr<platform::Audio_device> device, net::yield_context yield)
 {
-    const auto ws = ws_stream;
-    if (connect_stream(*ws, yield))
-        send_audio(*ws, device, yield);
+    auto ws = ws_stream;
+    const Connect_outcome first = connect_stream(*ws, connect_timeout(), yield);
+    if (first.connected) {
+        // Streaming: the results, the keep-alive, the audio and the subtitles. Each part counts
+        // as running from its spawn, so an early end of another part cannot report the task
+        // finished before it has even begun.
+        spawn_connection_parts(ws, connection_);
+        start_loopback_capture(device);
+        start_subtitle_pacing();
+        // A connection that breaks is replaced while capture and pacing run on.
+        while (send_audio(*ws, connection_, yield) && resume_stream(ws, yield)) {
+        }
+    } else if (!stop_requested) {
+        // The first connection has never worked: nothing to resume, the user hears at once.
+        set_exit_err(first.failure);
+    }
 
     // Say goodbye. After a teardown the socket is already closed and this fails at once.
     boost::system::error_code ignored;
-    ws->close(websocket::close_code::normal, ignored);
+    ws_stream->close(websocket::close_code::normal, ignored);
 }
 
-bool Interpretation_task::connect_stream(Ws_stream& ws, net::yield_context yield)
+Interpretation_task::Connect_outcome Interpretation_task::connect_stream(Ws_stream& ws,
+                                                                         std::chrono::steady_clock::duration limit,
+                                                                         net::yield_context yield)
 {
     boost::system::error_code ec;
 
     // One deadline for the whole set-up: a host that accepts and then stays silent must not keep
     // the task connecting for ever. When it passes, the step that waits fails with a time-out,
     // just as if the service had refused there.
-    Time_watcher deadline(ioc_, yield, connect_timeout(), [this, &ws] {
+    Time_watcher deadline(ioc_, yield, limit, [this, &ws] {
         resolver.cancel();
         boost::system::error_code ignored;
         beast::get_lowest_layer(ws).close(ignored);
     });
     const auto detail = [&] { return error_detail(deadline.timed_out() ? net::error::timed_out : ec); };
+    const auto failed = [&](bool transient, std::string text) {
+        return Connect_outcome{false, transient, std::move(text)};
+    };
 
     // Look up the service. Nothing is open yet, so a stop or a failure here just ends.
     const auto endpoints = resolver.async_resolve(global::interpreter_host, global::interpreter_port, yield[ec]);
     if (stop_requested)
-        return false;
-    if (ec || deadline.timed_out()) {
-        set_exit_err("解析域名出错, 详细信息: " + detail() + ", 请检查你的网络");
-        return false;
-    }
+        return {};
+    if (ec || deadline.timed_out())
+        return failed(true, "解析域名出错, 详细信息: " + detail() + ", 请检查你的网络");
 
     // Connect to the first endpoint that answers.
     net::async_connect(beast::get_lowest_layer(ws), endpoints, yield[ec]);
     if (stop_requested)
-        return false;
-    if (ec || deadline.timed_out()) {
-        set_exit_err("网络连接出错, 详细信息: " + detail() + ", 请检查你的网络");
-        return false;
-    }
+        return {};
+    if (ec || deadline.timed_out())
+        return failed(true, "网络连接出错, 详细信息: " + detail() + ", 请检查你的网络");
 
     // TLS: the service must prove it is the configured host.
     prepare_tls_stream(ws.next_layer(), global::interpreter_host, ec);
     if (!ec)
         ws.next_layer().async_handshake(net::ssl::stream_base::client, yield[ec]);
     if (stop_requested)
-        return false;
-    if (ec || deadline.timed_out()) {
-        set_exit_err("网络连接出错, 详细信息: xf ssl handshake, " + detail());
-        return false;
-    }
+        return {};
+    if (ec || deadline.timed_out())
+        return failed(deadline.timed_out() || is_network_error(ec), "网络连接出错, 详细信息: xf ssl handshake, " + detail());
 
-    // WebSocket handshake with the task's parameters. A refusal explains itself in the response
-    // body, which is what the user gets to see.
+    // WebSocket handshake with the task's parameters, the same on every connection of the task.
+    // A refusal explains itself in the response body, which is what the user gets to see.
     const std::string protocols = subprotocol_list(mode_, settings_);
     const std::string audio_src = settings_.use_system_audio ? "system" : "microphone";
     ws.set_option(websocket::stream_base::decorator([protocols, audio_src](websocket::request_type& req) {
@@ -123,30 +157,26 @@ bool Interpretation_task::connect_stream(Ws_stream& ws, net::yield_context yield
     websocket::response_type response;
     ws.async_handshake(response, global::interpreter_host, global::interpreter_target, yield[ec]);
     if (stop_requested)
-        return false;
-    if (deadline.timed_out()) {
-        set_exit_err("与服务器握手出错, 详细信息: " + detail());
-        return false;
-    }
-    if (ec) {
-        set_exit_err("与服务器握手出错, 详细信息: " + response.body());
-        return false;
-    }
-    return true;
+        return {};
+    if (deadline.timed_out())
+        return failed(true, "与服务器握手出错, 详细信息: " + detail());
+    if (ec)
+        return failed(is_network_error(ec), "与服务器握手出错, 详细信息: " + response.body());
+
+    // A service that has sent nothing for a keep-alive interval gets a ping; one that does not
+    // answer within the next interval has hung, and reading fails with a time-out. (The library
+    // pings at half its idle time and gives up at the whole.)
+    websocket::stream_base::timeout idle{};
+    idle.handshake_timeout = websocket::stream_base::none();
+    idle.idle_timeout = std::chrono::milliseconds(2LL * settings_.pong_interval_ms);
+    idle.keep_alive_pings = true;
+    ws.set_option(idle);
+    return Connect_outcome{true, false, {}};
 }
 
-void Interpretation_task::send_audio(Ws_stream& ws, std::shared_ptr<platform::Audio_device> device,
-                                     net::yield_context yield)
+bool Interpretation_task::send_audio(Ws_stream& ws, unsigned connection, net::yield_context yield)
 {
     boost::system::error_code ec;
-
-    // Streaming: the results, the keep-alive, the audio and the subtitles. Each part counts as
-    // running from its spawn, so an early end of another part cannot report the task finished
-    // before it has even begun.
-    spawn_reading();
-    spawn_keep_alive();
-    start_loopback_capture(device);
-    start_subtitle_pacing();
 
     // Every 100 ms, everything captured since the last message goes out as one binary message.
     // The two vectors trade places, so the audio is never copied and neither vector reallocates
@@ -159,38 +189,50 @@ void Interpretation_task::send_audio(Ws_stream& ws, std::shared_ptr<platform::Au
             ws.async_write(net::buffer(sending_samples.data(), sending_samples.size() * sizeof(std::int16_t)),
                            yield[ec]);
             if (stop_requested)
-                return;
-            if (ec) {
-                set_exit_err("向服务器发送数据出错, 详细信息: " + error_detail(ec) + ", 请检查你的网络");
-                return;
-            }
+                return false;
+            if (broken_)
+                return true;
+            if (ec)
+                return connection_broke(connection, "向服务器发送数据出错, 详细信息: " + error_detail(ec) +
+                                                        ", 请检查你的网络");
         }
         send_timer.expires_after(send_interval);
         send_timer.async_wait(yield[ec]);
         if (stop_requested)
-            return;
+            return false;
+        // The reading or the keep-alive found the connection broken and woke us.
+        if (broken_)
+            return true;
         if (ec) {
             set_exit_err("等待音频流时出错, 详细信息: async_wait1, " + error_detail(ec));
-            return;
+            return false;
         }
     }
 }
 
-void Interpretation_task::do_read(net::yield_context yield)
+bool Interpretation_task::do_read(std::shared_ptr<Ws_stream> ws, unsigned connection, net::yield_context yield)
 {
-    const auto ws = ws_stream;
+    // Each connection reads into its own buffer: a reading of a broken connection may still be
+    // winding down when the next one starts.
+    beast::flat_buffer read_buffer;
 
     for (;;) {
         boost::system::error_code ec;
         read_buffer.clear();
         ws->async_read(read_buffer, yield[ec]);
         if (stop_requested)
-            return;
+            return false;
         if (ec) {
-            set_exit_err("网络连接已关闭, 可能是因为较长时间没有语音数据, 服务器关闭了连接, 也可能是网络不通, "
-                         "请重新开始, 详细信息: " +
-                         error_detail(ec));
-            return;
+            const std::string failure = "网络连接已关闭, 可能是因为较长时间没有语音数据, 服务器关闭了连接, "
+                                        "也可能是网络不通, 请重新开始, 详细信息: " +
+                                        error_detail(ec);
+            // A closing handshake is the service ending the stream on purpose, not a network
+            // that failed: the task ends.
+            if (ec == websocket::error::closed) {
+                set_exit_err(failure);
+                return false;
+            }
+            return connection_broke(connection, failure);
         }
 
         // A result that does not parse or has members of the wrong kind is skipped; the task
@@ -201,10 +243,11 @@ void Interpretation_task::do_read(net::yield_context yield)
             const auto to_close = result.find("to_close");
             if (to_close != result.end() && to_close->is_boolean() && to_close->get<bool>()) {
                 const auto msg = result.find("msg");
+                // The service ended the task on purpose: nothing to resume.
                 set_exit_err(msg != result.end() && msg->is_string()
                                  ? msg->get<std::string>()
                                  : make_app_error(app_errc::server_closed).message());
-                return;
+                return false;
             }
 
             const std::optional<int> rc = json_int_member(result, "rc");
@@ -234,27 +277,26 @@ void Interpretation_task::do_read(net::yield_context yield)
     }
 }
 
-void Interpretation_task::do_pong(net::yield_context yield)
+bool Interpretation_task::do_pong(std::shared_ptr<Ws_stream> ws, unsigned connection, net::yield_context yield)
 {
-    const auto ws = ws_stream;
-
     for (;;) {
         boost::system::error_code ec;
         // An unsolicited pong keeps the connection alive through quiet stretches.
         ws->async_pong({}, yield[ec]);
         if (stop_requested)
-            return;
-        if (ec) {
-            set_exit_err("与服务器通信出错, 详细信息: async_pong, " + error_detail(ec));
-            return;
-        }
+            return false;
+        if (ec)
+            return connection_broke(connection, "与服务器通信出错, 详细信息: async_pong, " + error_detail(ec));
         pong_timer.expires_after(std::chrono::milliseconds(settings_.pong_interval_ms));
         pong_timer.async_wait(yield[ec]);
         if (stop_requested)
-            return;
+            return false;
+        // The break cancelled the wait; this connection is done with.
+        if (broken_ || connection != connection_)
+            return true;
         if (ec) {
             set_exit_err("任务已终止, 详细信息: async_wait2, " + error_detail(ec));
-            return;
+            return false;
         }
     }
 }
