@@ -7,6 +7,9 @@
 //                   --answer refuse         refuses every request
 //                   --answer cancel         the user closes the dialog
 //                   --answer silence        never answers
+//                   --answer shot-by:PROGRAM  runs "PROGRAM FILE" for every request and answers with
+//                                           the picture it wrote (a compositor's own screenshot
+//                                           tool, for tries on a desktop without a real portal)
 //                   [--log FILE]            one line per call: "Screenshot interactive=0|1 TOKEN",
 //                                           "Close PATH"
 //
@@ -17,7 +20,9 @@
 #include <QDBusContext>
 #include <QDBusMessage>
 #include <QDBusObjectPath>
+#include <QDir>
 #include <QFile>
+#include <QProcess>
 #include <QTimer>
 #include <QUrl>
 #include <cstdio>
@@ -95,6 +100,12 @@ public slots:
             return QDBusObjectPath(path);
         if (answer == QLatin1String("cancel")) {
             response = 1;
+        } else if (answer == QLatin1String("shot-by")) {
+            const QString file = QDir::temp().filePath(QStringLiteral("stand-in-portal-%1.png").arg(token));
+            if (QProcess::execute(behaviour_.file, {file}) == 0) {
+                response = 0;
+                results.insert(QStringLiteral("uri"), QUrl::fromLocalFile(file).toString());
+            }
         } else if (answer == QLatin1String("picture") || (answer == QLatin1String("dialog-only") && interactive)) {
             response = 0;
             results.insert(QStringLiteral("uri"), QUrl::fromLocalFile(behaviour_.file).toString());
@@ -131,9 +142,9 @@ int main(int argc, char** argv)
             behaviour.log_path = args[i + 1];
         }
     }
-    const QStringList known = {"picture", "dialog-only", "refuse", "cancel", "silence"};
+    const QStringList known = {"picture", "dialog-only", "refuse", "cancel", "silence", "shot-by"};
     if (!known.contains(behaviour.answer)) {
-        std::fprintf(stderr, "usage: stand_in_portal --answer picture:FILE|dialog-only:FILE|refuse|cancel|silence [--log FILE]\n");
+        std::fprintf(stderr, "usage: stand_in_portal --answer picture:FILE|dialog-only:FILE|refuse|cancel|silence|shot-by:PROGRAM [--log FILE]\n");
         return 2;
     }
     QDBusConnection bus = QDBusConnection::sessionBus();
