@@ -3,6 +3,9 @@
 // has opened and shown the local service's stand-in page. Needs an X server (DISPLAY).
 //
 //   web_login_memory_bench
+#include "app/account_flow.h"
+#include "app/application.h"
+#include "test_desktop.h"
 #include "local_service.h"
 #include "platform/fake/audio_fake.h"
 #include "platform/fake/secret_store_fake.h"
@@ -104,15 +107,14 @@ int main(int argc, char** argv)
 
     Local_service service;
     QTemporaryDir data;
-    MainWindow w(std::make_shared<platform::Fake_audio_system>(), data.path(),
-                 std::make_shared<platform::Fake_secret_store>(false));
-    w.show();
+    Application w(test_desktop(std::make_shared<platform::Fake_audio_system>(), std::make_shared<platform::Fake_secret_store>(false)), data.path());
+    w.strip().show();
     wait_for([] { return false; }, 2000);
     print("started, strip shown (+2 s)", clock.elapsed() - 2000);
 
     QElapsedTimer open;
     open.start();
-    w.btn_weixin_clicked();
+    w.account().btn_weixin_clicked();
     const double created_ms = open.elapsed();
     auto asked = [&] {
         for (const auto& r : service.records())

@@ -1,13 +1,13 @@
-#include "core/log/app_log.h"
-#include "app/app_shutdown.h"
-#include "core/config/global_conf.h"
-#include "core/net/ssl_context.h"
-#include "platform/termination_signals.h"
-#include "app/update_controller.h"
-#include "platform/windows_without_opengl.h"
+#include "app/application.h"
 #include "app/single_instance.h"
 #include "app/startup_steps.h"
+#include "app/update_controller.h"
+#include "core/config/global_conf.h"
+#include "core/log/app_log.h"
+#include "core/net/ssl_context.h"
 #include "gui/strip/window1.h"
+#include "platform/termination_signals.h"
+#include "platform/windows_without_opengl.h"
 
 #include <QApplication>
 #include <QStandardPaths>
@@ -29,7 +29,7 @@ int main(int argc, char** argv)
         QCoreApplication::quit();
     });
 
-    const QString data_dir = MainWindow::default_data_dir();
+    const QString data_dir = Application::default_data_dir();
     configure_log_file(data_dir);
     log_startup_step("application and log");
     // A second start on the same data folder brings the running program to the front and ends.
@@ -50,11 +50,11 @@ int main(int argc, char** argv)
     load_root_certificates();
     log_startup_step("certificates");
 
-    MainWindow w(nullptr, data_dir);
+    Application application(desktop_services(), data_dir);
     log_startup_step("strip built");
-    w.show();
-    log_when_first_exposed(&w, "strip on screen");
-    QObject::connect(&instance, &Single_instance::activation_requested, &w, &MainWindow::bring_to_front);
+    application.show();
+    log_when_first_exposed(&application.strip(), "strip on screen");
+    QObject::connect(&instance, &Single_instance::activation_requested, &application, &Application::bring_to_front);
 
     auto* updater = new QtAutoUpdater::UpdateController(QCoreApplication::applicationDirPath() + "/MaintenanceTool", &app);
     updater->setRunAsAdmin(false, true);
@@ -65,6 +65,6 @@ int main(int argc, char** argv)
     QTimer::singleShot(0, [] { log_startup_step("event loop"); });
 
     const int ret = app.exec();
-    shut_down(w, ret);
+    application.shut_down(ret);
     return ret;
 }

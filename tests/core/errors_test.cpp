@@ -2,6 +2,7 @@
 #include "core/errors/fail.h"
 #include "core/errors/http_client_err.h"
 #include "core/errors/subtitle_app_err.h"
+#include "log_capture.h"
 
 #include <boost/asio/error.hpp>
 #include <gtest/gtest.h>
@@ -43,11 +44,14 @@ TEST(Errors, login_texts_tell_system_errors_from_the_program_s_own)
     EXPECT_EQ(error_detail(make_app_error(8)), "请求超时, 请检查你的网络");
 }
 
-TEST(Errors, fail_writes_step_and_message_to_stderr)
+TEST(Errors, fail_logs_step_and_message)
 {
-    testing::internal::CaptureStderr();
+    auto& log = Log_capture::install();
+    log.take();
     fail(make_app_error(8), "resolve");
-    EXPECT_EQ(testing::internal::GetCapturedStderr(), "resolve: 请求超时, 请检查你的网络\n");
+    const std::vector<std::string> lines = log.take();
+    ASSERT_EQ(lines.size(), 1u);
+    EXPECT_EQ(lines[0], "resolve: 请求超时, 请检查你的网络");
 }
 
 }  // namespace

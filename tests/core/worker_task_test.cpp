@@ -148,26 +148,6 @@ TEST_F(Worker_task, logout_is_reported_even_when_nobody_was_logged_in)
     EXPECT_TRUE(worker_->account().user_token().empty());
 }
 
-TEST_F(Worker_task, settings_round_trip_and_defaults)
-{
-    QTemporaryDir dir;
-    const QString path = dir.path() + "/mainwindow.ini";
-    {
-        QSettings s(path, QSettings::IniFormat);
-        worker_->read_settings(s);
-        EXPECT_EQ(worker_->account().user_token(), "");
-        EXPECT_FALSE(worker_->account().is_vip());
-        worker_->account().set_user_token("eyJ.tok.en令牌");
-        worker_->account().set_vip(true);
-        worker_->write_settings(s);
-    }
-    Audio_worker_thr other(audio_);
-    QSettings s(path, QSettings::IniFormat);
-    other.read_settings(s);
-    EXPECT_EQ(other.account().user_token(), "eyJ.tok.en令牌");
-    EXPECT_TRUE(other.account().is_vip());
-}
-
 TEST_F(Worker_task, destroying_the_worker_with_a_running_task_ends_cleanly)
 {
     log_in();

@@ -1,11 +1,15 @@
 #pragma once
 // A subtitle strip with its hub, a scripted sound server, its own data folder and a secret store
 // the test controls. Services are out of reach unless the test starts the local service.
+#include "app/application.h"
+#include "app/account_flow.h"
+#include "core/worker/audio_worker.h"
 #include "gui/hub/aggregate_form.h"
 #include "hub_access.h"
 #include "offline_services.h"
 #include "platform/fake/audio_fake.h"
 #include "platform/fake/secret_store_fake.h"
+#include "test_desktop.h"
 #include "ui_aggregate_form.h"
 #include "ui_subtitle_window.h"
 #include "gui/strip/window1.h"
@@ -22,7 +26,7 @@ protected:
     Hub_test() { point_services_at_closed_port(); }
     ~Hub_test() override
     {
-        w_.reset();
+        app_.reset();
         global::reset_global_conf();
     }
 
@@ -31,15 +35,16 @@ protected:
     // A new strip over the same data folder and secret store: a restart of the program.
     void start()
     {
-        w_.reset();
-        w_ = std::make_unique<MainWindow>(audio_, dir_.path(), secrets_);
-        hub_ = w_->hub();
+        app_.reset();
+        app_ = std::make_unique<Application>(test_desktop(audio_, secrets_), dir_.path());
+        w_ = &app_->strip();
+        hub_ = &app_->hub();
         h_ = Hub_test_access::ui(hub_);
     }
 
     void show_hub()
     {
-        w_->show_login_and_setting();
+        app_->show_hub();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(hub_));
     }
 
@@ -64,7 +69,8 @@ protected:
     QTcpServer silent_interpreter_;
     std::shared_ptr<platform::Fake_audio_system> audio_ = std::make_shared<platform::Fake_audio_system>();
     std::shared_ptr<platform::Fake_secret_store> secrets_ = std::make_shared<platform::Fake_secret_store>(false);
-    std::unique_ptr<MainWindow> w_;
+    std::unique_ptr<Application> app_;
+    MainWindow* w_ = nullptr;
     Aggregate_form* hub_ = nullptr;
     Ui::Aggregate_form* h_ = nullptr;
 };

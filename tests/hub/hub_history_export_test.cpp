@@ -55,7 +55,7 @@ protected:
     void finish_sentence(const QString& text, const QString& trans)
     {
         const unsigned long long expected = hub_->sub_history().total() + 1;
-        emit w_->worker().show_sub_in_history(text, trans);
+        emit app_->worker().show_sub_in_history(text, trans);
         ASSERT_TRUE(wait_for([&] { return hub_->sub_history().total() == expected; }));
     }
 
@@ -219,7 +219,7 @@ TEST_F(Hub_history_export_test, find_filters_newest_first_and_clearing_restores_
     finish_sentence("Nothing here", "关于预算的译文");
     h_->btn_sub_pre_page_->click();  // an older page before finding
     ASSERT_TRUE(h_->btn_sub_next_page_->isEnabled());
-    w_->write_settings();
+    app_->write_settings();
     const QByteArray stored = read_file(sub_history_file_path(dir_.path()));
 
     auto* find = h_->edit_sub_history_find_;
@@ -274,7 +274,7 @@ TEST_F(Hub_history_export_test, find_and_export_work_while_a_task_runs)
     start();
     open_interpretation_page();
     finish_sentence("Before the start.", "开始之前。");
-    w_->worker().account().set_user_token("user-token");
+    app_->worker().account().set_user_token("user-token");
     h_->btn_toggle_tc_->click();
     ASSERT_TRUE(w_->is_task_running());
 

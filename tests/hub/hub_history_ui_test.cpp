@@ -18,7 +18,7 @@ protected:
     // As the interpretation stream does it: emitted on the worker's thread, delivered queued.
     void finish_sentences(int from, int to)
     {
-        Audio_worker_thr& worker = w_->worker();
+        Audio_worker_thr& worker = app_->worker();
         boost::asio::post(worker.io_context(), [&worker, from, to] {
             for (int i = from; i < to; ++i)
                 emit worker.show_sub_in_history(QString("sentence %1").arg(i), QString("译文 %1").arg(i));
@@ -87,7 +87,7 @@ TEST_F(Hub_history_test, pages_and_the_history_again_after_a_restart)
     EXPECT_TRUE(history_text().contains("sentence 59"));
     EXPECT_FALSE(history_text().contains("识别中…"));
 
-    w_->write_settings();
+    app_->write_settings();
     start();
     EXPECT_EQ(hub_->sub_history().total(), 60u);
     EXPECT_TRUE(history_text().contains("sentence 59"));
@@ -103,7 +103,7 @@ TEST_F(Hub_history_test, the_newest_page_says_it_is_recognising_while_a_task_run
     h_->btn_sub_pre_page_->click();
     ASSERT_TRUE(h_->btn_sub_next_page_->isEnabled());
 
-    w_->worker().account().set_user_token("user-token");
+    app_->worker().account().set_user_token("user-token");
     h_->btn_toggle_tc_->click();
     ASSERT_TRUE(w_->is_task_running());
     // Starting goes back to the newest page.
@@ -127,7 +127,7 @@ TEST_F(Hub_history_test, each_finished_task_saves_the_history)
     finish_sentences(0, 2);
     const QString file = sub_history_file_path(dir_.path());
     EXPECT_FALSE(QFile::exists(file));
-    emit w_->worker().task_stopped(QString());
+    emit app_->worker().task_stopped(QString());
     ASSERT_TRUE(QFile::exists(file));
     QFile f(file);
     ASSERT_TRUE(f.open(QIODevice::ReadOnly));
@@ -152,7 +152,7 @@ TEST_F(Hub_history_test, a_running_task_writes_its_sentences_to_the_file)
     Hub_test_access::sub_history_saver(hub_).set_period_ms(300);
     jwt::jwt_object token{jwt::params::algorithm("HS256"), jwt::params::secret(keys::jwt_secret)};
     token.add_claim("user_id", "u-1");
-    w_->worker().account().set_user_token(token.signature());
+    app_->worker().account().set_user_token(token.signature());
     w_->ui->toggle_btn->click();
     ASSERT_TRUE(w_->is_task_running());
 
@@ -170,9 +170,9 @@ TEST_F(Hub_history_test, a_running_task_writes_its_sentences_to_the_file)
                     .hasMatch())
         << on_disk().toStdString();
     EXPECT_TRUE(w_->is_task_running());
-    EXPECT_TRUE(w_->worker().is_task_running());
+    EXPECT_TRUE(app_->worker().is_task_running());
     w_->ui->toggle_btn->click();
-    ASSERT_TRUE(wait_for([&] { return !w_->worker().is_task_running(); }));
+    ASSERT_TRUE(wait_for([&] { return !app_->worker().is_task_running(); }));
 }
 
 }  // namespace

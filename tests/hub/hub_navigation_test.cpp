@@ -1,4 +1,6 @@
 // The hub's window, navigation, settings page logic and the selectors it mirrors with the strip.
+#include "app/application.h"
+#include "test_desktop.h"
 #include "core/placement/launcher_placement.h"
 #include "hub_fixture.h"
 
@@ -40,7 +42,7 @@ TEST_F(Hub_test, builds_the_window_with_its_captions_and_opens_on_the_login_page
         EXPECT_EQ(b->isEnabled(), b != h_->btn_show_login_) << b->objectName().toStdString();
     EXPECT_EQ(h_->user_name_->text(), "");
     EXPECT_EQ(h_->left_audio_quota_->text(), "");
-    EXPECT_FALSE(w_->is_logged_in());
+    EXPECT_FALSE(app_->is_logged_in());
     EXPECT_EQ(h_->btn_show_login_->icon().pixmap(56, QIcon::Normal).toImage(),
               Hub_test_access::logged_out_icon(hub_).pixmap(56, QIcon::Normal).toImage());
 }
@@ -100,7 +102,7 @@ TEST_F(Hub_test, need_to_login_brings_the_minimised_hub_up_on_the_right_page)
         hub_->setWindowState(hub_->windowState() | Qt::WindowMinimized);
         QSignalSpy quota_asked(hub_, &Aggregate_form::fetch_quota);
 
-        emit w_->worker().need_to_login();  // as the worker does, from its own thread's point of view queued
+        emit app_->worker().need_to_login();  // as the worker does, from its own thread's point of view queued
         ASSERT_TRUE(QTest::qWaitFor([&] { return page() == c.page; })) << c.name;
         EXPECT_FALSE(hub_->windowState().testFlag(Qt::WindowMinimized)) << c.name;
         EXPECT_TRUE(hub_->isVisible()) << c.name;
@@ -193,7 +195,7 @@ TEST_F(Hub_test, reset_puts_every_control_back_and_the_strip_follows)
     h_->jp_zh_continuous_->setChecked(true);
     h_->font_size_slider_->setValue(31);
     h_->combo_box_no_audio_timeout_->setCurrentIndex(4);
-    EXPECT_EQ(w_->worker().no_audio_timeout_minutes, 30);
+    EXPECT_EQ(app_->worker().no_audio_timeout_minutes, 30);
     EXPECT_TRUE(w_->styleSheet().contains("rgba(0,0,0,90%)"));
 
     h_->btn_reset_->click();
@@ -207,10 +209,10 @@ TEST_F(Hub_test, reset_puts_every_control_back_and_the_strip_follows)
     EXPECT_EQ(h_->combo_box_no_audio_timeout_->currentIndex(), 1);
     // The strip took every change through the controls' own signals.
     EXPECT_EQ(w_->ui->lang_combo_->currentIndex(), 1);
-    EXPECT_EQ(w_->worker().no_audio_timeout_minutes, 5);
+    EXPECT_EQ(app_->worker().no_audio_timeout_minutes, 5);
     EXPECT_TRUE(w_->styleSheet().contains("rgba(255,255,255,50%)"));
-    EXPECT_TRUE(w_->ui->subtitle_label->isVisibleTo(w_.get()));
-    EXPECT_TRUE(w_->ui->subtitle_label_trans->isVisibleTo(w_.get()));
+    EXPECT_TRUE(w_->ui->subtitle_label->isVisibleTo(w_));
+    EXPECT_TRUE(w_->ui->subtitle_label_trans->isVisibleTo(w_));
 }
 
 TEST_F(Hub_test, the_font_size_label_follows_the_handle)
@@ -284,9 +286,9 @@ TEST_F(Hub_test, the_help_page_names_the_data_folder_of_this_run)
     QTemporaryDir in_home(QDir::homePath() + "/lanyin-help-XXXXXX");
     ASSERT_TRUE(in_home.isValid());
     point_services_at_closed_port();
-    MainWindow w(audio_, in_home.path(), secrets_);
+    Application w(test_desktop(audio_, secrets_), in_home.path());
     const QString short_path = "~" + in_home.path().mid(QDir::homePath().size());
-    EXPECT_TRUE(Hub_test_access::ui(w.hub())->label_instruction_->text().contains(short_path.toHtmlEscaped()))
+    EXPECT_TRUE(Hub_test_access::ui((&w.hub()))->label_instruction_->text().contains(short_path.toHtmlEscaped()))
         << short_path.toStdString();
 }
 

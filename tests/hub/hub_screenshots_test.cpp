@@ -61,8 +61,8 @@ TEST_F(Hub_screenshots, every_page)
     h_->msg_->clear();
 
     // A logged-in user, as after a login whose quota arrived.
-    w_->login_succ("岚音测试", 0, true);
-    w_->set_quota_msg("59分钟");
+    app_->account().login_succ("岚音测试", 0, true);
+    app_->hub().show_quota("59分钟");
     shoot(nullptr, Aggregate_form::page_user_info, "1_user_info");
     shoot(h_->btn_setting_, Aggregate_form::page_setting, "2_setting");
     h_->radio_ja2zh_->setChecked(true);
@@ -79,7 +79,7 @@ TEST_F(Hub_screenshots, every_page)
     };
     for (int round = 0; round < 4; ++round)
         for (const auto& s : sentences)
-            emit w_->worker().show_sub_in_history(s[0], s[1]);
+            emit app_->worker().show_sub_in_history(s[0], s[1]);
     ASSERT_TRUE(wait_for([&] { return hub_->sub_history().total() == 16; }));
     shoot(h_->btn_page_tongchuan_, Aggregate_form::page_tongchuan, "6_tongchuan");
     QTest::keyClicks(h_->edit_sub_history_find_, "SPEAKER");
@@ -103,13 +103,13 @@ TEST_F(Hub_screenshots, dialogs_of_the_login_and_the_update)
         GTEST_SKIP() << "needs a real X server (DISPLAY)";
     start();
     // The dialog's frame; the browser and its pages are shot by the web login's own tests.
-    w_->use_web_views(std::make_shared<platform::Fake_web_view_factory>());
+    app_->account().use_web_views(std::make_shared<platform::Fake_web_view_factory>());
     show_hub();
     h_->btn_weixin_->click();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(w_->web_login()));
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(app_->account().web_login()));
     QTest::qWait(150);
-    save(w_->web_login(), "7_web_login");
-    w_->web_login()->close();
+    save(app_->account().web_login(), "7_web_login");
+    app_->account().web_login()->close();
 
     bool shot = false;
     QTimer poll;

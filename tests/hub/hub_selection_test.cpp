@@ -56,7 +56,7 @@ protected:
         popup_switch_ = popup_->findChild<QCheckBox*>("toggle_sel_trans_");
         menu_switch_ = menu_->findChild<QPushButton*>("btn_toggle_sel_trans_");
         ASSERT_TRUE(popup_switch_ && menu_switch_);
-        hook_ = Select_hook::instance();
+        hook_ = app_->select_hook();
         ASSERT_TRUE(hook_);
     }
 
@@ -159,15 +159,15 @@ TEST_F(Hub_selection_test, the_choice_is_remembered_as_whether_the_hook_is_insta
     write_settings_file("[text_trans]\ninstall_select_hook=true\n");
     start_hub();
     expect_all(true);
-    w_->write_settings();
+    app_->write_settings();
     EXPECT_EQ(stored("text_trans/install_select_hook").toBool(), true);
     h_->toggle_sel_trans_->click();
-    w_->write_settings();
+    app_->write_settings();
     EXPECT_EQ(stored("text_trans/install_select_hook").toBool(), false);
     // A hub that goes away takes the hook down with it.
     h_->toggle_sel_trans_->click();
     ASSERT_TRUE(hook_->is_installed());
-    w_.reset();
+    app_.reset();
     EXPECT_FALSE(hook_->is_installed());
 }
 
@@ -179,7 +179,7 @@ TEST_F(Hub_selection_test, where_the_desktop_cannot_offer_it_the_switch_goes_bac
     qunsetenv("WAYLAND_DISPLAY");
     expect_all(false);
     EXPECT_EQ(h_->label_display_trans_->text(), Select_hook::unavailable_text);
-    w_->write_settings();
+    app_->write_settings();
     EXPECT_EQ(stored("text_trans/install_select_hook").toBool(), false);
 }
 
@@ -314,7 +314,7 @@ protected:
         Hub_selection_flow::SetUp();
         if (IsSkipped())
             return;
-        w_->worker().account().set_user_token(make_user_token({{"user_id", "u-selection"}}));
+        app_->worker().account().set_user_token(make_user_token({{"user_id", "u-selection"}}));
     }
     virtual nlohmann::json scenario() { return nlohmann::json::object(); }
 

@@ -1,5 +1,7 @@
 // The settings file: every key of the strip, the worker and the hub round-trips, and a damaged
 // file gives the defaults.
+#include "app/application.h"
+#include "test_desktop.h"
 #include "hub_fixture.h"
 
 #include <QButtonGroup>
@@ -31,9 +33,8 @@ Hub_state state_of(Aggregate_form* hub)
             h->sound_src_->currentIndex()};
 }
 
-void set_state(MainWindow* w, const Hub_state& s)
+void set_state(Aggregate_form* hub, MainWindow* strip, const Hub_state& s)
 {
-    Aggregate_form* hub = w->hub();
     Ui::Aggregate_form* h = Hub_test_access::ui(hub);
     (s.light ? h->radio_light_background_ : h->radio_dark_background_)->setChecked(true);
     h->background_opacity_slider_->setValue(s.opacity);
@@ -45,8 +46,8 @@ void set_state(MainWindow* w, const Hub_state& s)
     h->combo_box_no_audio_timeout_->setCurrentIndex(s.timeout_index);
     h->toggle_sel_trans_->setChecked(s.select_hook);
     // Chosen on the strip, as a user would; the hub's selector follows.
-    w->ui->sound_src_->setCurrentIndex(s.sound_src);
-    emit w->ui->sound_src_->activated(s.sound_src);
+    strip->ui->sound_src_->setCurrentIndex(s.sound_src);
+    emit strip->ui->sound_src_->activated(s.sound_src);
 }
 
 void expect_state(Aggregate_form* hub, const Hub_state& e, const char* name)
@@ -78,11 +79,11 @@ TEST_F(Hub_test, every_key_round_trips_through_the_file)
     };
     for (const Case& c : cases) {
         start();
-        set_state(w_.get(), c.state);
-        w_->worker().account().set_user_token("stored-token");
-        w_->worker().account().set_vip(true);
+        set_state(hub_, w_, c.state);
+        app_->worker().account().set_user_token("stored-token");
+        app_->worker().account().set_vip(true);
         h_->user_name_->setText("岚音测试");
-        w_->write_settings();
+        app_->write_settings();
 
         // The file holds the documented keys and types.
         QSettings file(settings_file(), QSettings::IniFormat);
@@ -95,17 +96,17 @@ TEST_F(Hub_test, every_key_round_trips_through_the_file)
 
         start();
         expect_state(hub_, c.state, c.name);
-        EXPECT_EQ(w_->worker().account().user_token(), "stored-token") << c.name;
-        EXPECT_TRUE(w_->worker().account().is_vip()) << c.name;
+        EXPECT_EQ(app_->worker().account().user_token(), "stored-token") << c.name;
+        EXPECT_TRUE(app_->worker().account().is_vip()) << c.name;
         EXPECT_EQ(h_->user_name_->text(), "岚音测试") << c.name;
         // The strip and the worker took the restored values.
         EXPECT_EQ(w_->ui->lang_combo_->currentIndex(), c.state.lang) << c.name;
         EXPECT_EQ(w_->ui->subtitle_label->font().pointSize(), c.state.font_size) << c.name;
         EXPECT_EQ(w_->ui->sound_src_->currentIndex(), c.state.sound_src) << c.name;
-        EXPECT_EQ(w_->worker().no_audio_timeout_minutes,
+        EXPECT_EQ(app_->worker().no_audio_timeout_minutes,
                   h_->combo_box_no_audio_timeout_->itemText(c.state.timeout_index).toInt())
             << c.name;
-        EXPECT_EQ(w_->ui->subtitle_label_trans->isVisibleTo(w_.get()), c.state.show_type != 2) << c.name;
+        EXPECT_EQ(w_->ui->subtitle_label_trans->isVisibleTo(w_), c.state.show_type != 2) << c.name;
         EXPECT_TRUE(w_->styleSheet().contains(QString("%1%2%)").arg(c.state.light ? "rgba(255,255,255," : "rgba(0,0,0,")
                                                   .arg(c.state.opacity)))
             << c.name;
@@ -137,11 +138,11 @@ TEST_F(Hub_test, a_damaged_file_gives_the_defaults)
         write_settings_file(c.content);
         start();
         expect_state(hub_, defaults, c.name);
-        EXPECT_FALSE(w_->is_logged_in()) << c.name;
+        EXPECT_FALSE(app_->is_logged_in()) << c.name;
         EXPECT_EQ(w_->ui->sound_src_->currentIndex(), 0) << c.name;
-        EXPECT_EQ(w_->worker().no_audio_timeout_minutes, 5) << c.name;
+        EXPECT_EQ(app_->worker().no_audio_timeout_minutes, 5) << c.name;
         // Written back, the file is whole again.
-        w_->write_settings();
+        app_->write_settings();
         start();
         expect_state(hub_, defaults, c.name);
     }
@@ -160,13 +161,12 @@ TEST_F(Hub_test, a_stored_mode_is_restored_without_a_notice_on_the_strip)
 TEST(Hub_without_data_folder, runs_with_the_defaults_and_stores_nothing)
 {
     point_services_at_closed_port();
-    MainWindow w(std::make_shared<platform::Fake_audio_system>(), QString(),
-                 std::make_shared<platform::Fake_secret_store>(true));
-    expect_state(w.hub(), defaults, "no data folder");
-    EXPECT_EQ(Hub_test_access::ui(w.hub())->stackedWidget->currentIndex(), Aggregate_form::page_login);
-    set_state(&w, {false, 85, 3, true, true, 3, 31, 4, true, 1});
+    Application w(test_desktop(std::make_shared<platform::Fake_audio_system>(), std::make_shared<platform::Fake_secret_store>(true)), QString());
+    expect_state((&w.hub()), defaults, "no data folder");
+    EXPECT_EQ(Hub_test_access::ui((&w.hub()))->stackedWidget->currentIndex(), Aggregate_form::page_login);
+    set_state(&w.hub(), &w.strip(), {false, 85, 3, true, true, 3, 31, 4, true, 1});
     w.write_settings();
-    EXPECT_TRUE(w.settings_path().isEmpty());
+    EXPECT_TRUE(w.settings().path().isEmpty());
     global::reset_global_conf();
 }
 

@@ -44,7 +44,7 @@ TEST_F(Hub_text_page, a_word_and_a_sentence_as_the_user_sees_them)
         GTEST_SKIP() << "needs a real X server (DISPLAY)";
     Local_service service;
     start();
-    w_->worker().account().set_user_token(make_user_token({{"user_id", "u-hub"}}));
+    app_->worker().account().set_user_token(make_user_token({{"user_id", "u-hub"}}));
     show_hub();
     QTest::mouseClick(h_->btn_page_text_trans_, Qt::LeftButton);
     ASSERT_EQ(page(), Aggregate_form::page_text_trans);

@@ -19,12 +19,12 @@ protected:
         use_silent_interpreter();
         start();
         hub_->set_tc_watch_interval(watch_ms);
-        w_->worker().account().set_user_token("user-token");
+        app_->worker().account().set_user_token("user-token");
         w_->show();
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(w_.get()));
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(w_));
         show_hub();
         w_->ui->toggle_btn->click();
-        ASSERT_TRUE(w_->worker().is_task_running());
+        ASSERT_TRUE(app_->worker().is_task_running());
     }
 };
 
@@ -36,7 +36,7 @@ TEST_F(Hub_watch_test, a_task_nobody_sees_is_stopped_with_a_message)
     h_->btn_setting_->click();
     EXPECT_TRUE(hub_->is_tc_watch_running());
     ASSERT_TRUE(wait_for([&] { return !w_->is_task_running(); }, 5000));
-    EXPECT_FALSE(w_->worker().is_task_running());
+    EXPECT_FALSE(app_->worker().is_task_running());
     EXPECT_EQ(strip_line(), watch_text);
 }
 
@@ -48,7 +48,7 @@ TEST_F(Hub_watch_test, opening_the_interpretation_page_cancels_the_stop)
     h_->btn_page_tongchuan_->click();
     EXPECT_FALSE(hub_->is_tc_watch_running());
     QTest::qWait(2 * watch_ms);
-    EXPECT_TRUE(w_->worker().is_task_running());
+    EXPECT_TRUE(app_->worker().is_task_running());
     EXPECT_TRUE(w_->is_task_running());
 }
 
@@ -61,7 +61,7 @@ TEST_F(Hub_watch_test, showing_the_strip_cancels_the_stop)
     EXPECT_TRUE(w_->isVisible());
     EXPECT_FALSE(hub_->is_tc_watch_running());
     QTest::qWait(2 * watch_ms);
-    EXPECT_TRUE(w_->worker().is_task_running());
+    EXPECT_TRUE(app_->worker().is_task_running());
 }
 
 TEST_F(Hub_watch_test, a_visible_strip_or_page_starts_no_watch_but_closing_them_does)
@@ -87,13 +87,13 @@ TEST_F(Hub_watch_test, a_visible_strip_or_page_starts_no_watch_but_closing_them_
     hub_->detect_tc_status(2);
     EXPECT_TRUE(hub_->is_tc_watch_running());
     QTest::qWait(2 * watch_ms);
-    EXPECT_TRUE(w_->worker().is_task_running());
+    EXPECT_TRUE(app_->worker().is_task_running());
 }
 
 TEST_F(Hub_watch_test, without_a_running_task_there_is_nothing_to_watch)
 {
     w_->ui->toggle_btn->click();
-    ASSERT_TRUE(wait_for([&] { return !w_->worker().is_task_running(); }));
+    ASSERT_TRUE(wait_for([&] { return !app_->worker().is_task_running(); }));
     w_->hide();
     h_->btn_setting_->click();
     EXPECT_FALSE(hub_->is_tc_watch_running());

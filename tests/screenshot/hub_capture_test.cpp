@@ -4,6 +4,7 @@
 #include "hub_fixture.h"
 #include "local_service.h"
 #include "page_driver.h"
+#include "gui/screenshot/capture_flow.h"
 #include "gui/screenshot/screen_shot.h"
 #include "gui/screenshot/screenshot_page.h"
 #include "screenshot_test_support.h"
@@ -135,11 +136,11 @@ TEST_F(Hub_capture_test, a_strip_minimised_during_the_wait_cancels_the_capture)
     show_hub();
     hub_->start_screen_capture();
     EXPECT_FALSE(hub_->isVisible());
-    ASSERT_TRUE(hub_->is_screen_capture_pending());
+    ASSERT_TRUE(app_->capture_flow().is_pending());
     // What a minimised strip reports: hidden, yet still counted as visible.
     w_->show();
-    hub_->on_subtitle_window_hidden();
-    EXPECT_FALSE(hub_->is_screen_capture_pending());
+    app_->capture_flow().on_subtitle_window_hidden();
+    EXPECT_FALSE(app_->capture_flow().is_pending());
     EXPECT_TRUE(hub_->isVisible());
     QTest::qWait(600);
     EXPECT_EQ(visible_overlay(), nullptr);
@@ -165,7 +166,7 @@ TEST_F(Hub_capture_test, a_launcher_capture_while_a_picture_is_translated_is_ref
     // The user puts the hub away and presses the launcher's screenshot button.
     hub_->hide();
     hub_->start_screen_capture();
-    EXPECT_FALSE(hub_->is_screen_capture_pending());
+    EXPECT_FALSE(app_->capture_flow().is_pending());
     EXPECT_EQ(visible_overlay(), nullptr);
     EXPECT_TRUE(hub_->isVisible());
     EXPECT_EQ(page(), Aggregate_form::page_screen_capture);

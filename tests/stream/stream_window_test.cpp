@@ -1,5 +1,7 @@
 // The subtitle strip showing the local service's lines: once with the scripted sound server,
 // and once with the real sound server capturing speech played into its null sink.
+#include "app/application.h"
+#include "test_desktop.h"
 #include "pulse_env.h"
 #include "stream_rig.h"
 #include "gui/strip/window1.h"
@@ -59,20 +61,21 @@ TEST(Stream_window, the_strip_shows_the_services_sentences)
     Local_service service(scenario);
     QTemporaryDir dir;
     auto audio = std::make_shared<platform::Fake_audio_system>();
-    MainWindow w(audio, dir.path());
+    Application app(test_desktop(audio), dir.path());
+    MainWindow& w = app.strip();
     w.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&w));
-    w.worker().account().set_user_token(user_token());
+    app.worker().account().set_user_token(user_token());
 
     feed_audio(*audio, 8000);
     start_from_the_strip(w, 0);
-    EXPECT_EQ(w.worker().trans_type, "en2zh-q");
+    EXPECT_EQ(app.worker().trans_type, "en2zh-q");
     EXPECT_EQ(label_text(w, "subtitle_label"), "已开始录音");
     ASSERT_TRUE(wait_for([&] { return strip_shows(w, first_en, first_zh); }, 10000));
     ASSERT_TRUE(wait_for([&] { return strip_shows(w, second_en, second_zh); }, 15000));
 
     QTest::mouseClick(w.findChild<QPushButton*>("toggle_btn"), Qt::LeftButton);
-    EXPECT_FALSE(w.worker().is_task_running());
+    EXPECT_FALSE(app.worker().is_task_running());
 }
 
 TEST(Stream_window, a_restored_sound_source_is_what_the_next_task_captures)
@@ -81,22 +84,24 @@ TEST(Stream_window, a_restored_sound_source_is_what_the_next_task_captures)
     QTemporaryDir dir;
     {
         // A user who chose 系统 in an earlier run.
-        MainWindow earlier(std::make_shared<platform::Fake_audio_system>(), dir.path());
+        Application earlier_app(test_desktop(std::make_shared<platform::Fake_audio_system>()), dir.path());
+        MainWindow& earlier = earlier_app.strip();
         auto* combo = earlier.findChild<QComboBox*>("sound_src_");
         combo->setCurrentIndex(1);
         emit combo->activated(1);
-        earlier.write_settings();
+        earlier_app.write_settings();
     }
-    MainWindow w(std::make_shared<platform::Fake_audio_system>(), dir.path());
-    w.worker().account().set_user_token(user_token());
+    Application app(test_desktop(std::make_shared<platform::Fake_audio_system>()), dir.path());
+    MainWindow& w = app.strip();
+    app.worker().account().set_user_token(user_token());
     EXPECT_EQ(w.findChild<QComboBox*>("sound_src_")->currentText(), "系统");
 
     QTest::mouseClick(w.findChild<QPushButton*>("toggle_btn"), Qt::LeftButton);
-    ASSERT_TRUE(w.worker().is_task_running());
+    ASSERT_TRUE(app.worker().is_task_running());
     ASSERT_TRUE(wait_for([&] { return !interpretation_handshakes(service).empty(); }, 10000));
     EXPECT_EQ(interpretation_handshakes(service).front()["headers"]["audio-src"], "system");
     QTest::mouseClick(w.findChild<QPushButton*>("toggle_btn"), Qt::LeftButton);
-    EXPECT_FALSE(w.worker().is_task_running());
+    EXPECT_FALSE(app.worker().is_task_running());
 }
 
 TEST(Stream_window, the_strip_shows_the_lines_while_the_system_plays_speech)
@@ -112,13 +117,14 @@ TEST(Stream_window, the_strip_shows_the_lines_while_the_system_plays_speech)
     scenario["interpretation"]["sentence_voice_ms"] = 1200;
     Local_service service(scenario);
     // The desktop's own sound server.
-    MainWindow w(nullptr, dir.path());
+    Application app(test_desktop(nullptr), dir.path());
+    MainWindow& w = app.strip();
     w.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&w));
-    w.worker().account().set_user_token(user_token());
+    app.worker().account().set_user_token(user_token());
 
     start_from_the_strip(w, 1);  // 系统: what the computer plays
-    ASSERT_TRUE(w.worker().is_task_running());
+    ASSERT_TRUE(app.worker().is_task_running());
     ASSERT_TRUE(service.wait_for_records(1));
     QTest::qWait(500);
 
@@ -139,7 +145,7 @@ TEST(Stream_window, the_strip_shows_the_lines_while_the_system_plays_speech)
     EXPECT_GE(voice_bytes, 2 * 1200 * 32);
 
     QTest::mouseClick(w.findChild<QPushButton*>("toggle_btn"), Qt::LeftButton);
-    EXPECT_FALSE(w.worker().is_task_running());
+    EXPECT_FALSE(app.worker().is_task_running());
 }
 
 }  // namespace

@@ -3,6 +3,8 @@
 // receives sentences, and gets SIGTERM; it must shut down as when its window is closed: the task
 // stops, the settings and the history are written, the exit line is logged and the status is 0.
 // Its data folder and files are private to the user.
+#include "app/application.h"
+#include "test_desktop.h"
 #include "gui/hub/aggregate_form.h"
 #include "core/history/subtitle_history.h"
 #include "local_service.h"
@@ -50,20 +52,19 @@ Spots measure_spots()
     QTemporaryDir data;
     Spots spots;
     {
-        MainWindow probe(std::make_shared<platform::Fake_audio_system>(), data.path(),
-                         std::make_shared<platform::Fake_secret_store>(false));
-        probe.show();
-        EXPECT_TRUE(QTest::qWaitForWindowExposed(&probe));
-        probe.show_login_and_setting();
-        EXPECT_TRUE(QTest::qWaitForWindowExposed(probe.hub()));
+        Application probe(test_desktop(std::make_shared<platform::Fake_audio_system>(), std::make_shared<platform::Fake_secret_store>(false)), data.path());
+        probe.strip().show();
+        EXPECT_TRUE(QTest::qWaitForWindowExposed(&probe.strip()));
+        probe.show_hub();
+        EXPECT_TRUE(QTest::qWaitForWindowExposed((&probe.hub())));
         auto on_hub = [&](const char* name) {
-            QWidget* widget = probe.hub()->findChild<QWidget*>(name);
+            QWidget* widget = (&probe.hub())->findChild<QWidget*>(name);
             EXPECT_NE(widget, nullptr) << name;
             return widget ? centre_in_window(widget) : QPoint();
         };
-        spots = {centre_in_window(probe.ui->btn_login_and_settting_), centre_in_window(probe.ui->toggle_btn),
+        spots = {centre_in_window(probe.strip().ui->btn_login_and_settting_), centre_in_window(probe.strip().ui->toggle_btn),
                  on_hub("edit_phone"), on_hub("btn_get_auth_code_"), on_hub("edit_auth_code"), on_hub("btn_login_")};
-        probe.hub()->hide();
+        (&probe.hub())->hide();
     }
     global::reset_global_conf();
     return spots;

@@ -1,4 +1,6 @@
 // What the strip shows: subtitles, messages, font sizes, show types, appearance and menu.
+#include "app/application.h"
+#include "test_desktop.h"
 #include "strip_fixture.h"
 #include "core/placement/window_geometry.h"
 
@@ -28,7 +30,8 @@ QImage icon_image(const QIcon& icon)
 TEST(Strip_resources, every_icon_loads)
 {
     point_services_at_closed_port();
-    MainWindow w(std::make_shared<platform::Fake_audio_system>(), QString(), silent_secret_store());
+    Application app(test_desktop(std::make_shared<platform::Fake_audio_system>(), silent_secret_store()), QString());
+    MainWindow& w = app.strip();
     const char* paths[] = {":/icon/version3/start.png",  ":/icon/version3/stop.png",
                            ":/icon/version2/user_and_setting.png", ":/icon/version3/lock.png",
                            ":/icon/version3/unlock.png", ":/icon/minimize.svg",
@@ -43,9 +46,9 @@ TEST_F(Strip_test, starts_with_the_greeting_and_the_form_defaults)
     EXPECT_EQ(w_->windowTitle(), "岚音同传");
     EXPECT_EQ(source_line(), greeting);
     EXPECT_EQ(trans_line(), "");
-    EXPECT_EQ(child<QComboBox>(w_.get(), "lang_combo_")->currentText(), "英中");
-    EXPECT_EQ(child<QComboBox>(w_.get(), "sound_src_")->currentText(), "麦克风");
-    EXPECT_EQ(point_size(w_.get(), "subtitle_label"), 25);
+    EXPECT_EQ(child<QComboBox>(w_, "lang_combo_")->currentText(), "英中");
+    EXPECT_EQ(child<QComboBox>(w_, "sound_src_")->currentText(), "麦克风");
+    EXPECT_EQ(point_size(w_, "subtitle_label"), 25);
     EXPECT_TRUE(w_->windowFlags().testFlag(Qt::FramelessWindowHint));
     EXPECT_TRUE(w_->windowFlags().testFlag(Qt::WindowStaysOnTopHint));
     EXPECT_TRUE(w_->testAttribute(Qt::WA_TranslucentBackground));
@@ -98,8 +101,8 @@ TEST_F(Strip_test, messages_use_the_visible_line_in_the_chosen_font_size)
     w_->show_msg("已开始录音");
     EXPECT_EQ(source_line(), "已开始录音");
     EXPECT_EQ(trans_line(), "");
-    EXPECT_EQ(point_size(w_.get(), "subtitle_label"), 25);
-    EXPECT_EQ(point_size(w_.get(), "subtitle_label_trans"), 25);
+    EXPECT_EQ(point_size(w_, "subtitle_label"), 25);
+    EXPECT_EQ(point_size(w_, "subtitle_label_trans"), 25);
 
     // Translation only: the message goes to the translation line.
     child<QRadioButton>(hub(), "radio_show_trans_")->setChecked(true);
@@ -122,8 +125,8 @@ TEST_F(Strip_test, show_types_choose_the_lines_and_the_height)
 {
     show_window();
     const int both = w_->height();
-    auto* source = child<QLabel>(w_.get(), "subtitle_label");
-    auto* trans = child<QLabel>(w_.get(), "subtitle_label_trans");
+    auto* source = child<QLabel>(w_, "subtitle_label");
+    auto* trans = child<QLabel>(w_, "subtitle_label_trans");
 
     struct Case {
         const char* radio;
@@ -174,8 +177,8 @@ TEST_F(Strip_test, font_size_reshows_the_lines_or_the_greeting)
         slider->setValue(size);
         EXPECT_EQ(source_line(), c.source) << c.show_type_radio;
         EXPECT_EQ(trans_line(), c.trans) << c.show_type_radio;
-        EXPECT_EQ(point_size(w_.get(), "subtitle_label"), size);
-        EXPECT_EQ(point_size(w_.get(), "subtitle_label_trans"), size);
+        EXPECT_EQ(point_size(w_, "subtitle_label"), size);
+        EXPECT_EQ(point_size(w_, "subtitle_label_trans"), size);
         ++size;
     }
 }
@@ -207,43 +210,43 @@ TEST_F(Strip_test, background_and_text_follow_opacity_and_brightness)
     opacity->setValue(70);
     EXPECT_EQ(w_->styleSheet(), "QDialog, QDialog > QLabel, QDialog > .QWidget, QDialog > .QWidget > QWidget { "
                                 "background-color: rgba(255,255,255,70%); }");
-    EXPECT_EQ(child<QWidget>(w_.get(), "subtitle_label")->styleSheet(),
+    EXPECT_EQ(child<QWidget>(w_, "subtitle_label")->styleSheet(),
               "*{ color: rgb(0, 0, 0); background-color: rgba(0,0,0,0%) } "
               "QPushButton{ background-color: transparent; border: none; }");
-    EXPECT_EQ(child<QWidget>(w_.get(), "lang_combo_")->styleSheet(),
+    EXPECT_EQ(child<QWidget>(w_, "lang_combo_")->styleSheet(),
               "QComboBox { color: rgb(0, 0, 0); background-color: rgba(255,255,255,20%) } "
               "QComboBox:disabled { color: rgba(0,0,0,35%); background-color: rgba(128,128,128,35%) } "
               "QComboBox::drop-down { border: none; width: 18px } "
               "QComboBox::down-arrow { image: url(:/icon/combo-arrow.png) } "
               "QComboBox::down-arrow:disabled { image: url(:/icon/combo-arrow-disabled.png) }");
-    EXPECT_EQ(child<QWidget>(w_.get(), "toggle_btn")->styleSheet(),
+    EXPECT_EQ(child<QWidget>(w_, "toggle_btn")->styleSheet(),
               "background-color: transparent; border: none;color: rgb(0, 0, 0);");
-    EXPECT_EQ(child<QWidget>(w_.get(), "label")->styleSheet(),
+    EXPECT_EQ(child<QWidget>(w_, "label")->styleSheet(),
               "color: rgba(0,185,119,100%); background-color: rgba(255,255,255,70%) ");
-    EXPECT_EQ(icon_image(child<QPushButton>(w_.get(), "minimize_btn")->icon()),
+    EXPECT_EQ(icon_image(child<QPushButton>(w_, "minimize_btn")->icon()),
               icon_image(QIcon(":/icon/minimize.svg")));
 
     child<QRadioButton>(hub(), "radio_dark_background_")->setChecked(true);
     EXPECT_EQ(w_->styleSheet(), "QDialog, QDialog > QLabel, QDialog > .QWidget, QDialog > .QWidget > QWidget { "
                                 "background-color: rgba(0,0,0,70%); }");
     for (const char* name : {"subtitle_label", "subtitle_label_trans", "menu_widget_", "label_3", "label_sound_src_"})
-        EXPECT_EQ(child<QWidget>(w_.get(), name)->styleSheet(),
+        EXPECT_EQ(child<QWidget>(w_, name)->styleSheet(),
                   "*{ color: rgb(255, 255, 255); background-color: rgba(0,0,0,0%) } "
                   "QPushButton{ background-color: transparent; border: none; }")
             << name;
     for (const char* name : {"lang_combo_", "sound_src_"})
-        EXPECT_EQ(child<QWidget>(w_.get(), name)->styleSheet(),
+        EXPECT_EQ(child<QWidget>(w_, name)->styleSheet(),
                   "QComboBox { color: rgb(255, 255, 255); background-color: rgba(0,0,0,20%) } "
                   "QComboBox:disabled { color: rgba(255,255,255,35%); background-color: rgba(128,128,128,35%) } "
                   "QComboBox::drop-down { border: none; width: 18px } "
                   "QComboBox::down-arrow { image: url(:/icon/combo-arrow-white.png) } "
                   "QComboBox::down-arrow:disabled { image: url(:/icon/combo-arrow-disabled-white.png) }")
             << name;
-    EXPECT_EQ(child<QWidget>(w_.get(), "toggle_btn")->styleSheet(),
+    EXPECT_EQ(child<QWidget>(w_, "toggle_btn")->styleSheet(),
               "background-color: transparent; border: none;color: rgb(255, 255, 255);");
-    EXPECT_EQ(child<QWidget>(w_.get(), "label")->styleSheet(),
+    EXPECT_EQ(child<QWidget>(w_, "label")->styleSheet(),
               "color: rgba(0,185,119,100%); background-color: rgba(255,255,255,70%) ");
-    EXPECT_EQ(icon_image(child<QPushButton>(w_.get(), "minimize_btn")->icon()),
+    EXPECT_EQ(icon_image(child<QPushButton>(w_, "minimize_btn")->icon()),
               icon_image(QIcon(":/icon/minimize-white.svg")));
     EXPECT_NE(icon_image(QIcon(":/icon/minimize-white.svg")), icon_image(QIcon(":/icon/minimize.svg")));
 }
@@ -251,7 +254,7 @@ TEST_F(Strip_test, background_and_text_follow_opacity_and_brightness)
 TEST_F(Strip_test, the_menu_button_hides_and_shows_the_task_controls)
 {
     show_window();
-    auto* toggle = child<QPushButton>(w_.get(), "btn_toggle_menu_");
+    auto* toggle = child<QPushButton>(w_, "btn_toggle_menu_");
     const char* task_controls[] = {"lang_combo_", "toggle_btn", "label_3", "label_sound_src_", "sound_src_",
                                    "btn_login_and_settting_"};
     const char* always_shown[] = {"label", "btn_toggle_menu_", "minimize_btn", "close_btn"};
@@ -259,16 +262,16 @@ TEST_F(Strip_test, the_menu_button_hides_and_shows_the_task_controls)
     QTest::mouseClick(toggle, Qt::LeftButton);
     EXPECT_FALSE(w_->is_menu_visible());
     for (const char* name : task_controls)
-        EXPECT_FALSE(child<QWidget>(w_.get(), name)->isVisible()) << name;
+        EXPECT_FALSE(child<QWidget>(w_, name)->isVisible()) << name;
     for (const char* name : always_shown)
-        EXPECT_TRUE(child<QWidget>(w_.get(), name)->isVisible()) << name;
+        EXPECT_TRUE(child<QWidget>(w_, name)->isVisible()) << name;
     EXPECT_EQ(toggle->toolTip(), "显示菜单");
     EXPECT_EQ(icon_image(toggle->icon()), icon_image(QIcon(":/icon/version3/unlock.png")));
 
     QTest::mouseClick(toggle, Qt::LeftButton);
     EXPECT_TRUE(w_->is_menu_visible());
     for (const char* name : task_controls)
-        EXPECT_TRUE(child<QWidget>(w_.get(), name)->isVisible()) << name;
+        EXPECT_TRUE(child<QWidget>(w_, name)->isVisible()) << name;
     EXPECT_EQ(toggle->toolTip(), "隐藏菜单");
     EXPECT_EQ(icon_image(toggle->icon()), icon_image(QIcon(":/icon/version3/lock.png")));
 }

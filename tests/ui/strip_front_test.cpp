@@ -36,9 +36,9 @@ TEST_F(Strip_front_test, the_covered_strip_comes_above_and_the_closed_hub_stays_
     if (!have_display())
         GTEST_SKIP() << "needs an X server";
     show_window();
-    const auto c = cover(w_.get());
+    const auto c = cover(w_);
 
-    w_->bring_to_front();
+    app_->bring_to_front();
     settle();
     EXPECT_TRUE(x11_is_above(display_name_.constData(), w_->winId(), c->id()));
     EXPECT_TRUE(w_->isVisible());
@@ -50,7 +50,7 @@ TEST_F(Strip_front_test, the_open_hub_and_a_closed_or_minimised_strip_come_back_
     if (!have_display())
         GTEST_SKIP() << "needs an X server";
     show_window();
-    QTest::mouseClick(child<QPushButton>(w_.get(), "btn_login_and_settting_"), Qt::LeftButton);
+    QTest::mouseClick(child<QPushButton>(w_, "btn_login_and_settting_"), Qt::LeftButton);
     ASSERT_TRUE(QTest::qWaitForWindowExposed(hub()));
 
     struct Case {
@@ -60,15 +60,15 @@ TEST_F(Strip_front_test, the_open_hub_and_a_closed_or_minimised_strip_come_back_
     const Case cases[] = {
         {"strip closed while the hub is open", [](MainWindow& w) { w.close(); }},
         {"strip minimised", [](MainWindow& w) { w.minimize_window(); }},
-        {"hub minimised", [](MainWindow& w) { w.hub()->setWindowState(Qt::WindowMinimized); }},
+        {"hub minimised", [this](MainWindow&) { app_->hub().setWindowState(Qt::WindowMinimized); }},
     };
     for (const Case& k : cases) {
         SCOPED_TRACE(k.name);
         k.put_away(*w_);
         settle();
         const auto hub_cover = cover(hub());
-        const auto strip_cover = cover(w_.get());
-        w_->bring_to_front();
+        const auto strip_cover = cover(w_);
+        app_->bring_to_front();
         settle();
         EXPECT_TRUE(w_->isVisible());
         EXPECT_FALSE(w_->isMinimized());

@@ -1,5 +1,7 @@
 // How the strip lays out its lines: one height for every line of a font size, even gaps, the
 // chosen size for the greeting and the messages, and selectors that look disabled during a task.
+#include "app/application.h"
+#include "test_desktop.h"
 #include "core/config/global_conf.h"
 #include "strip_fixture.h"
 
@@ -70,9 +72,9 @@ TEST_F(Strip_test, every_line_of_one_font_size_keeps_the_strips_height)
 TEST_F(Strip_test, two_lines_have_even_gaps_and_one_line_is_centred)
 {
     show_window();
-    const QWidget* menu = child<QWidget>(w_.get(), "menu_widget_");
-    const QLabel* source = child<QLabel>(w_.get(), "subtitle_label");
-    const QLabel* trans = child<QLabel>(w_.get(), "subtitle_label_trans");
+    const QWidget* menu = child<QWidget>(w_, "menu_widget_");
+    const QLabel* source = child<QLabel>(w_, "subtitle_label");
+    const QLabel* trans = child<QLabel>(w_, "subtitle_label_trans");
     for (const int size : {23, 28, 32}) {
         child<QSlider>(hub(), "font_size_slider_")->setValue(size);
 
@@ -101,7 +103,8 @@ TEST(Strip_font_size, the_greeting_and_messages_are_in_the_stored_size)
     file.write("[setting_form]\nsub_font_size=30\n");
     file.close();
 
-    MainWindow w(std::make_shared<platform::Fake_audio_system>(), dir.path(), silent_secret_store());
+    Application app(test_desktop(std::make_shared<platform::Fake_audio_system>(), silent_secret_store()), dir.path());
+    MainWindow& w = app.strip();
     auto* source = child<QLabel>(&w, "subtitle_label");
     auto* trans = child<QLabel>(&w, "subtitle_label_trans");
     EXPECT_EQ(source->text(), "岚音同传为您服务");
@@ -140,7 +143,7 @@ TEST_F(Strip_test, the_selectors_look_disabled_while_disabled)
         child<QRadioButton>(hub(), radio)->setChecked(true);
         const bool light = std::string(radio) == "radio_light_background_";
         for (const char* name : {"sound_src_", "lang_combo_"}) {
-            auto* combo = child<QComboBox>(w_.get(), name);
+            auto* combo = child<QComboBox>(w_, name);
             combo->setEnabled(true);
             EXPECT_GT(full_strength_pixels(combo, light), 20) << radio << " " << name;
             // Neither the text nor the arrow.
@@ -185,13 +188,13 @@ TEST_F(Strip_test, screenshots_of_every_state)
                        "第一位发言人来自研究团队。"});
     shoot("4-two-lines-wrapped");
 
-    w_->worker().account().set_user_token("user-token");
-    QTest::mouseClick(child<QPushButton>(w_.get(), "toggle_btn"), Qt::LeftButton);
+    app_->worker().account().set_user_token("user-token");
+    QTest::mouseClick(child<QPushButton>(w_, "toggle_btn"), Qt::LeftButton);
     ASSERT_TRUE(w_->is_task_running());
     shoot("5-running");
-    QTest::mouseClick(child<QPushButton>(w_.get(), "btn_toggle_menu_"), Qt::LeftButton);
+    QTest::mouseClick(child<QPushButton>(w_, "btn_toggle_menu_"), Qt::LeftButton);
     shoot("6-running-menu-shown");
-    QTest::mouseClick(child<QPushButton>(w_.get(), "toggle_btn"), Qt::LeftButton);
+    QTest::mouseClick(child<QPushButton>(w_, "toggle_btn"), Qt::LeftButton);
     shoot("7-stopped");
 
     child<QRadioButton>(hub(), "radio_dark_background_")->setChecked(true);

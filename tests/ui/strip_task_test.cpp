@@ -28,13 +28,13 @@ protected:
     }
     void TearDown() override { global::reset_global_conf(); }
 
-    void log_in() { w_->worker().account().set_user_token("user-token"); }
-    void click_start() { QTest::mouseClick(child<QPushButton>(w_.get(), "toggle_btn"), Qt::LeftButton); }
+    void log_in() { app_->worker().account().set_user_token("user-token"); }
+    void click_start() { QTest::mouseClick(child<QPushButton>(w_, "toggle_btn"), Qt::LeftButton); }
 
     // The state every selector and button shows for a running (true) or idle task.
     void expect_controls(bool running)
     {
-        auto* btn = child<QPushButton>(w_.get(), "toggle_btn");
+        auto* btn = child<QPushButton>(w_, "toggle_btn");
         auto* hub_btn = child<QPushButton>(hub(), "btn_toggle_tc_");
         EXPECT_EQ(w_->is_task_running(), running);
         EXPECT_EQ(btn->toolTip(), running ? "停止" : "开始语音翻译");
@@ -43,7 +43,7 @@ protected:
         const QImage icon = QIcon(running ? ":/icon/version3/stop.png" : ":/icon/version3/start.png").pixmap(24).toImage();
         EXPECT_EQ(btn->icon().pixmap(24).toImage(), icon);
         EXPECT_EQ(hub_btn->icon().pixmap(24).toImage(), icon);
-        for (QObject* parent : {static_cast<QObject*>(w_.get()), static_cast<QObject*>(hub())})
+        for (QObject* parent : {static_cast<QObject*>(w_), static_cast<QObject*>(hub())})
             for (const char* name : {"lang_combo_", "sound_src_"})
                 EXPECT_EQ(child<QComboBox>(parent, name)->isEnabled(), !running) << name;
     }
@@ -55,7 +55,7 @@ TEST_F(Strip_task_test, start_without_login_asks_to_log_in)
 {
     click_start();
     EXPECT_EQ(source_line(), "请先登录");
-    EXPECT_FALSE(w_->worker().is_task_running());
+    EXPECT_FALSE(app_->worker().is_task_running());
     expect_controls(false);
 }
 
@@ -64,14 +64,14 @@ TEST_F(Strip_task_test, start_and_stop_with_the_strip_button)
     log_in();
     click_start();
     EXPECT_EQ(source_line(), "已开始录音");
-    EXPECT_TRUE(w_->worker().is_task_running());
+    EXPECT_TRUE(app_->worker().is_task_running());
     EXPECT_FALSE(w_->is_menu_visible());
-    EXPECT_FALSE(child<QWidget>(w_.get(), "lang_combo_")->isVisible());
+    EXPECT_FALSE(child<QWidget>(w_, "lang_combo_")->isVisible());
     expect_controls(true);
 
     click_start();
     EXPECT_EQ(source_line(), stopped_text);
-    EXPECT_FALSE(w_->worker().is_task_running());
+    EXPECT_FALSE(app_->worker().is_task_running());
     EXPECT_TRUE(w_->is_menu_visible());
     expect_controls(false);
 
@@ -86,10 +86,10 @@ TEST_F(Strip_task_test, the_hub_button_starts_and_stops_as_well)
     log_in();
     auto* hub_btn = child<QPushButton>(hub(), "btn_toggle_tc_");
     hub_btn->click();
-    EXPECT_TRUE(w_->worker().is_task_running());
+    EXPECT_TRUE(app_->worker().is_task_running());
     expect_controls(true);
     hub_btn->click();
-    EXPECT_FALSE(w_->worker().is_task_running());
+    EXPECT_FALSE(app_->worker().is_task_running());
     expect_controls(false);
 }
 
@@ -113,19 +113,19 @@ TEST_F(Strip_task_test, the_task_gets_the_mode_source_and_show_type_of_the_selec
     };
     log_in();
     for (const auto& c : cases) {
-        child<QComboBox>(w_.get(), "lang_combo_")->setCurrentIndex(c.lang);
-        child<QComboBox>(w_.get(), "sound_src_")->setCurrentIndex(c.sound_src);
+        child<QComboBox>(w_, "lang_combo_")->setCurrentIndex(c.lang);
+        child<QComboBox>(w_, "sound_src_")->setCurrentIndex(c.sound_src);
         child<QRadioButton>(hub(), c.continuous_radio)->setChecked(true);
         child<QRadioButton>(hub(), c.show_type_radio)->setChecked(true);
         click_start();
         ASSERT_TRUE(w_->is_task_running()) << c.mode;
-        EXPECT_EQ(w_->worker().trans_type, c.mode);
-        EXPECT_EQ(w_->worker().use_system_audio, c.system_audio) << c.mode;
+        EXPECT_EQ(app_->worker().trans_type, c.mode);
+        EXPECT_EQ(app_->worker().use_system_audio, c.system_audio) << c.mode;
         EXPECT_EQ(audio_->last_request_was_render(), c.system_audio) << c.mode;
-        EXPECT_EQ(w_->worker().skip_trans, c.skip_trans) << c.mode;
+        EXPECT_EQ(app_->worker().skip_trans, c.skip_trans) << c.mode;
         click_start();
         ASSERT_FALSE(w_->is_task_running()) << c.mode;
-        ASSERT_TRUE(wait_for([&] { return !w_->worker().is_task_running(); }));
+        ASSERT_TRUE(wait_for([&] { return !app_->worker().is_task_running(); }));
     }
 }
 
@@ -134,7 +134,7 @@ TEST_F(Strip_task_test, a_task_ended_by_the_worker_shows_its_reason)
     log_in();
     click_start();
     ASSERT_TRUE(w_->is_task_running());
-    w_->worker().post_break_task("软件检测到您没有用同传, 为了节省您的费用, 已为您关闭同传");
+    app_->worker().post_break_task("软件检测到您没有用同传, 为了节省您的费用, 已为您关闭同传");
     ASSERT_TRUE(wait_for([&] { return !w_->is_task_running(); }));
     EXPECT_EQ(source_line(), "软件检测到您没有用同传, 为了节省您的费用, 已为您关闭同传");
     EXPECT_TRUE(w_->is_menu_visible());
@@ -144,13 +144,13 @@ TEST_F(Strip_task_test, a_task_ended_by_the_worker_shows_its_reason)
 TEST_F(Strip_task_test, a_task_still_running_in_the_worker_is_taken_over)
 {
     log_in();
-    ASSERT_TRUE(w_->worker().spawn_task());
+    ASSERT_TRUE(app_->worker().spawn_task());
     click_start();
     EXPECT_EQ(source_line(), "语音翻译任务尚未停止");
     expect_controls(true);
     EXPECT_TRUE(w_->is_menu_visible());  // the menu only hides when this window starts the task
     click_start();
-    EXPECT_FALSE(w_->worker().is_task_running());
+    EXPECT_FALSE(app_->worker().is_task_running());
     EXPECT_EQ(source_line(), stopped_text);
 }
 

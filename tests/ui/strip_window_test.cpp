@@ -2,7 +2,6 @@
 #include "strip_fixture.h"
 #include "wait_for.h"
 
-#include "app/app_shutdown.h"
 #include "log_capture.h"
 
 #include <QCheckBox>
@@ -38,13 +37,13 @@ protected:
     {
         const QPoint before = w_->pos();
         const QPoint global_start = w_->mapToGlobal(start);
-        send_mouse(w_.get(), QEvent::MouseButtonPress, start, global_start, Qt::LeftButton, Qt::LeftButton);
+        send_mouse(w_, QEvent::MouseButtonPress, start, global_start, Qt::LeftButton, Qt::LeftButton);
         QPoint cursor = global_start;
         for (const QPoint& step : steps) {
             cursor += step;
-            send_mouse(w_.get(), QEvent::MouseMove, w_->mapFromGlobal(cursor), cursor, Qt::NoButton, Qt::LeftButton);
+            send_mouse(w_, QEvent::MouseMove, w_->mapFromGlobal(cursor), cursor, Qt::NoButton, Qt::LeftButton);
         }
-        send_mouse(w_.get(), QEvent::MouseButtonRelease, w_->mapFromGlobal(cursor), cursor, Qt::LeftButton,
+        send_mouse(w_, QEvent::MouseButtonRelease, w_->mapFromGlobal(cursor), cursor, Qt::LeftButton,
                    Qt::NoButton);
         return w_->pos() - before;
     }
@@ -54,9 +53,9 @@ TEST_F(Strip_window_test, dragging_moves_the_strip_except_from_its_controls)
 {
     show_window();
     const QPoint on_text(600, 120);
-    const QPoint combo = centre_of(w_.get(), "lang_combo_");
-    const QRect combo_rect(child<QWidget>(w_.get(), "lang_combo_")->mapTo(w_.get(), QPoint(0, 0)),
-                           child<QWidget>(w_.get(), "lang_combo_")->size());
+    const QPoint combo = centre_of(w_, "lang_combo_");
+    const QRect combo_rect(child<QWidget>(w_, "lang_combo_")->mapTo(w_, QPoint(0, 0)),
+                           child<QWidget>(w_, "lang_combo_")->size());
 
     EXPECT_EQ(drag(on_text, {{40, -30}}), QPoint(40, -30));
     EXPECT_EQ(drag(on_text, {{-15, 0}, {-25, 10}}), QPoint(-40, 10));
@@ -65,13 +64,13 @@ TEST_F(Strip_window_test, dragging_moves_the_strip_except_from_its_controls)
     EXPECT_EQ(drag(QPoint(combo_rect.right() + 3, combo.y()), {{40, -30}}), QPoint());
     EXPECT_NE(drag(QPoint(600, combo.y()), {{40, -30}}), QPoint());
     // Passing over a control ends the drag for the rest of the press.
-    const QPoint close = centre_of(w_.get(), "close_btn");
+    const QPoint close = centre_of(w_, "close_btn");
     const QPoint start(close.x(), 120);
     EXPECT_EQ(drag(start, {close - start, {0, 60}}), QPoint());
     // A button press other than the left one never drags.
     const QPoint before = w_->pos();
-    send_mouse(w_.get(), QEvent::MouseButtonPress, on_text, w_->mapToGlobal(on_text), Qt::RightButton, Qt::RightButton);
-    send_mouse(w_.get(), QEvent::MouseMove, on_text + QPoint(30, 0), w_->mapToGlobal(on_text) + QPoint(30, 0),
+    send_mouse(w_, QEvent::MouseButtonPress, on_text, w_->mapToGlobal(on_text), Qt::RightButton, Qt::RightButton);
+    send_mouse(w_, QEvent::MouseMove, on_text + QPoint(30, 0), w_->mapToGlobal(on_text) + QPoint(30, 0),
                Qt::NoButton, Qt::RightButton);
     EXPECT_EQ(w_->pos(), before);
 }
@@ -92,7 +91,7 @@ TEST_F(Strip_window_test, real_pointer_drags_move_the_strip_only_from_its_backgr
                                                                                          << "," << w_->pos().y();
 
     // The combo box takes the press (and opens its list); the strip stays where it is.
-    const QPoint combo = w_->mapToGlobal(centre_of(w_.get(), "sound_src_"));
+    const QPoint combo = w_->mapToGlobal(centre_of(w_, "sound_src_"));
     const QPoint after_first = w_->pos();
     ASSERT_TRUE(xdotool({"mousemove", QString::number(combo.x()), QString::number(combo.y()), "mousedown", "1",
                          "mousemove", QString::number(combo.x() + 50), QString::number(combo.y() - 40), "mouseup",
@@ -121,7 +120,7 @@ TEST_F(Strip_window_test, hovering_a_border_shows_a_resize_cursor_outside_the_me
         {{600, 100}, Qt::ArrowCursor},
     };
     for (const auto& c : cases) {
-        send_mouse(w_.get(), QEvent::MouseMove, c.at, w_->mapToGlobal(c.at), Qt::NoButton, Qt::NoButton);
+        send_mouse(w_, QEvent::MouseMove, c.at, w_->mapToGlobal(c.at), Qt::NoButton, Qt::NoButton);
         EXPECT_EQ(w_->cursor().shape(), c.cursor) << c.at.x() << "," << c.at.y();
     }
 }
@@ -129,7 +128,7 @@ TEST_F(Strip_window_test, hovering_a_border_shows_a_resize_cursor_outside_the_me
 TEST_F(Strip_window_test, escape_does_not_close_the_strip)
 {
     show_window();
-    QTest::keyClick(w_.get(), Qt::Key_Escape);
+    QTest::keyClick(w_, Qt::Key_Escape);
     EXPECT_TRUE(w_->isVisible());
     EXPECT_EQ(w_->result(), 0);
 }
@@ -152,10 +151,10 @@ TEST_F(Strip_window_test, the_hub_check_box_follows_the_strip)
 TEST_F(Strip_window_test, closing_while_the_hub_is_open_only_hides_the_strip)
 {
     show_window();
-    QTest::mouseClick(child<QPushButton>(w_.get(), "btn_login_and_settting_"), Qt::LeftButton);
+    QTest::mouseClick(child<QPushButton>(w_, "btn_login_and_settting_"), Qt::LeftButton);
     ASSERT_TRUE(hub()->isVisible());
 
-    QTest::mouseClick(child<QPushButton>(w_.get(), "close_btn"), Qt::LeftButton);
+    QTest::mouseClick(child<QPushButton>(w_, "close_btn"), Qt::LeftButton);
     EXPECT_FALSE(w_->isVisible());
     EXPECT_FALSE(child<QCheckBox>(hub(), "toggle_subtitle_frame_")->isChecked());
     // The hub brings it back.
@@ -170,19 +169,19 @@ TEST_F(Strip_window_test, closing_while_the_hub_is_open_only_hides_the_strip)
 TEST_F(Strip_window_test, minimise_button_minimises)
 {
     show_window();
-    QTest::mouseClick(child<QPushButton>(w_.get(), "minimize_btn"), Qt::LeftButton);
+    QTest::mouseClick(child<QPushButton>(w_, "minimize_btn"), Qt::LeftButton);
     EXPECT_TRUE(w_->windowState().testFlag(Qt::WindowMinimized));
 }
 
 TEST_F(Strip_window_test, settings_keep_the_account_between_runs)
 {
-    w_->worker().account().set_user_token("stored-token");
-    w_->worker().account().set_vip(true);
-    w_->write_settings();
-    EXPECT_EQ(w_->settings_path(), dir_.path() + "/settings/mainwindow.ini");
-    w_.reset();
+    app_->worker().account().set_user_token("stored-token");
+    app_->worker().account().set_vip(true);
+    app_->write_settings();
+    EXPECT_EQ(app_->settings().path(), dir_.path() + "/settings/mainwindow.ini");
+    app_.reset();
 
-    MainWindow again(audio_, dir_.path(), secrets_);
+    Application again(test_desktop(audio_, secrets_), dir_.path());
     EXPECT_EQ(again.worker().account().user_token(), "stored-token");
     EXPECT_TRUE(again.worker().account().is_vip());
 }
@@ -191,7 +190,7 @@ TEST_F(Strip_window_test, settings_keep_the_account_between_runs)
 // start its session-bus connection, and on a fresh or logged-out folder there is nothing to find.
 TEST_F(Strip_window_test, the_secret_store_is_asked_at_start_only_after_a_run_that_stored_a_token)
 {
-    w_.reset();
+    app_.reset();
     QTemporaryDir dir;
     ASSERT_TRUE(dir.isValid());
     auto& audio = audio_;
@@ -210,7 +209,7 @@ TEST_F(Strip_window_test, the_secret_store_is_asked_at_start_only_after_a_run_th
     for (const Step& s : steps) {
         SCOPED_TRACE(s.name);
         store->calls = 0;
-        MainWindow w(audio, dir.path(), store);
+        Application w(test_desktop(audio, store), dir.path());
         EXPECT_EQ(store->calls, s.reads_at_start);
         EXPECT_EQ(w.worker().account().user_token(), s.token_restored);
         w.worker().account().set_user_token(s.token_at_exit);
@@ -224,13 +223,13 @@ TEST_F(Strip_window_test, the_secret_store_is_asked_at_start_only_after_a_run_th
     old.remove("audio_worker_thr/token_in_secret_store");
     old.setValue("audio_worker_thr/token", QString());
     old.sync();
-    MainWindow w(audio, dir.path(), store);
+    Application w(test_desktop(audio, store), dir.path());
     EXPECT_EQ(w.worker().account().user_token(), "older-token");
 }
 
 TEST_F(Strip_window_test, damaged_or_missing_settings_give_the_defaults)
 {
-    w_.reset();
+    app_.reset();
     struct Case {
         const char* name;
         QByteArray content;
@@ -246,12 +245,12 @@ TEST_F(Strip_window_test, damaged_or_missing_settings_give_the_defaults)
         ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
         f.write(c.content);
         f.close();
-        MainWindow w(audio_, dir_.path(), secrets_);
+        Application w(test_desktop(audio_, secrets_), dir_.path());
         EXPECT_EQ(w.worker().account().user_token(), "") << c.name;
         EXPECT_FALSE(w.worker().account().is_vip()) << c.name;
         w.worker().account().set_user_token("t");
         w.write_settings();
-        EXPECT_EQ(QSettings(w.settings_path(), QSettings::IniFormat).value("audio_worker_thr/token").toString(), "t")
+        EXPECT_EQ(QSettings(w.settings().path(), QSettings::IniFormat).value("audio_worker_thr/token").toString(), "t")
             << c.name;
     }
 }
@@ -261,8 +260,8 @@ TEST(Strip_data_folder, without_a_usable_folder_the_strip_runs_and_stores_nothin
     point_services_at_closed_port();
     auto audio = std::make_shared<platform::Fake_audio_system>();
     {
-        MainWindow w(audio, QString(), silent_secret_store());
-        EXPECT_TRUE(w.settings_path().isEmpty());
+        Application w(test_desktop(audio, silent_secret_store()), QString());
+        EXPECT_TRUE(w.settings().path().isEmpty());
         w.worker().account().set_user_token("t");
         w.write_settings();
     }
@@ -271,10 +270,10 @@ TEST(Strip_data_folder, without_a_usable_folder_the_strip_runs_and_stores_nothin
     QFile blocker(dir.path() + "/file");
     ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
     blocker.close();
-    MainWindow w(audio, blocker.fileName() + "/data", silent_secret_store());
+    Application w(test_desktop(audio, silent_secret_store()), blocker.fileName() + "/data");
     w.worker().account().set_user_token("t");
     w.write_settings();
-    EXPECT_FALSE(QFile::exists(w.settings_path()));
+    EXPECT_FALSE(QFile::exists(w.settings().path()));
     EXPECT_EQ(w.worker().account().user_token(), "t");
 }
 
@@ -282,19 +281,19 @@ TEST_F(Strip_window_test, shut_down_stops_the_task_then_saves_then_stops_the_wor
 {
     auto& log = Log_capture::install();
     log.take();
-    w_->worker().account().set_user_token("user-token");
-    ASSERT_TRUE(w_->worker().spawn_task());
+    app_->worker().account().set_user_token("user-token");
+    ASSERT_TRUE(app_->worker().spawn_task());
 
-    shut_down(*w_, 7);
-    EXPECT_FALSE(w_->worker().is_task_running());
-    EXPECT_TRUE(w_->worker().io_context().stopped());
-    EXPECT_EQ(QSettings(w_->settings_path(), QSettings::IniFormat).value("audio_worker_thr/token").toString(),
+    app_->shut_down(7);
+    EXPECT_FALSE(app_->worker().is_task_running());
+    EXPECT_TRUE(app_->worker().io_context().stopped());
+    EXPECT_EQ(QSettings(app_->settings().path(), QSettings::IniFormat).value("audio_worker_thr/token").toString(),
               "user-token");
     const auto lines = log.take();
     ASSERT_FALSE(lines.empty());
     EXPECT_EQ(lines.back(), "after app.exec(), ret:7");
     // The worker thread ends with the window.
-    w_.reset();
+    app_.reset();
 }
 
 }  // namespace

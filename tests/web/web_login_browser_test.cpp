@@ -36,7 +36,7 @@ protected:
         show_hub();
     }
 
-    QWebEngineView* view() const { return w_->web_login() ? w_->web_login()->findChild<QWebEngineView*>() : nullptr; }
+    QWebEngineView* view() const { return app_->account().web_login() ? app_->account().web_login()->findChild<QWebEngineView*>() : nullptr; }
 
     // Waits until the browser has finished loading a page of `path`.
     bool wait_for_page(QSignalSpy& loads, const QString& path)
@@ -69,7 +69,7 @@ protected:
     {
         QSignalSpy loads(view()->page(), &QWebEnginePage::loadFinished);
         click_page({200, 170});
-        ASSERT_TRUE(wait_for([&] { return w_->is_logged_in() || (!loads.isEmpty() && view()->url().path() == "/web/login_redirect"); },
+        ASSERT_TRUE(wait_for([&] { return app_->is_logged_in() || (!loads.isEmpty() && view()->url().path() == "/web/login_redirect"); },
                              page_ms));
     }
 
@@ -105,20 +105,20 @@ TEST_F(Web_login_browser, wechat_through_the_stand_in_page_logs_in_after_failed_
                           {{"pad_bytes", 70000}},
                           {{"bom", true}, {"omit", {"name", "is_vip"}}}}}});
     open_wechat_page();
-    save(w_->web_login(), "1_stand_in_page");
+    save(app_->account().web_login(), "1_stand_in_page");
 
     // The landing page answers, in turn: not JSON, "failed", no token, a reply over 65,535 bytes.
     for (const char* reply : {"not JSON", "status failed", "no token", "too long"}) {
         SCOPED_TRACE(reply);
         if (std::string(reply) != "not JSON")
             open_wechat_page();  // the visible dialog is reused and sent to the platform again
-        EXPECT_EQ(w_->web_login()->error_text(), "");
+        EXPECT_EQ(app_->account().web_login()->error_text(), "");
         authorise();
-        ASSERT_TRUE(wait_for([&] { return w_->web_login()->error_text() == login_error; }, page_ms));
-        EXPECT_TRUE(w_->web_login()->isVisible());
-        EXPECT_FALSE(w_->is_logged_in());
+        ASSERT_TRUE(wait_for([&] { return app_->account().web_login()->error_text() == login_error; }, page_ms));
+        EXPECT_TRUE(app_->account().web_login()->isVisible());
+        EXPECT_FALSE(app_->is_logged_in());
     }
-    save(w_->web_login(), "2_landing_error");
+    save(app_->account().web_login(), "2_landing_error");
 
     // The page elsewhere that names the landing site in its query looks like a login reply, and
     // is ignored.
@@ -136,20 +136,20 @@ TEST_F(Web_login_browser, wechat_through_the_stand_in_page_logs_in_after_failed_
     view()->page()->toPlainText([&text](const QString& t) { text = t; });
     ASSERT_TRUE(wait_for([&] { return !text.isEmpty(); }, page_ms));
     EXPECT_TRUE(text.contains("\"token\""));
-    EXPECT_FALSE(w_->is_logged_in());
-    EXPECT_EQ(w_->web_login()->error_text(), "");
+    EXPECT_FALSE(app_->is_logged_in());
+    EXPECT_EQ(app_->account().web_login()->error_text(), "");
     QTest::qWait(200);
-    save(w_->web_login(), "3_elsewhere_ignored");
+    save(app_->account().web_login(), "3_elsewhere_ignored");
 
     // Unknown platforms are refused in the browser's dialog as well.
-    w_->web_login()->loadNavigate("weixin");
-    EXPECT_EQ(w_->web_login()->error_text(), "登录出错, 未知登录平台, 建议尝试用手机号登录");
+    app_->account().web_login()->loadNavigate("weixin");
+    EXPECT_EQ(app_->account().web_login()->error_text(), "登录出错, 未知登录平台, 建议尝试用手机号登录");
 
     // The landing page behind a byte-order mark, without name and is_vip: logged in.
     open_wechat_page();
     authorise();
-    ASSERT_TRUE(wait_for([&] { return w_->is_logged_in(); }, page_ms));
-    EXPECT_FALSE(w_->web_login()->isVisible());
+    ASSERT_TRUE(wait_for([&] { return app_->is_logged_in(); }, page_ms));
+    EXPECT_FALSE(app_->account().web_login()->isVisible());
     EXPECT_EQ(page(), Aggregate_form::page_user_info);
     EXPECT_EQ(h_->user_name_->text(), "");
     EXPECT_EQ(strip_line(), "登录成功, 用户名: ");
@@ -166,7 +166,7 @@ TEST_F(Web_login_browser, a_full_reply_logs_in_with_name_and_vip)
     begin({{"user", {{"id", "u-web"}, {"name", "微信测试用户"}, {"vip", true}}}});
     open_wechat_page();
     authorise();
-    ASSERT_TRUE(wait_for([&] { return w_->is_logged_in(); }, page_ms));
+    ASSERT_TRUE(wait_for([&] { return app_->is_logged_in(); }, page_ms));
     EXPECT_EQ(h_->user_name_->text(), "微信测试用户");
     EXPECT_EQ(strip_line(), "登录成功, 用户名: 微信测试用户, 为岚音vip用户.");
     EXPECT_TRUE(wait_for([&] { return count("quota") >= 1; }, 10000));

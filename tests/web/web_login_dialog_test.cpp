@@ -30,14 +30,14 @@ protected:
     void open_from_strip()
     {
         start();
-        w_->use_web_views(views_);
+        app_->account().use_web_views(views_);
         show_hub();
         h_->btn_weixin_->click();
-        ASSERT_NE(w_->web_login(), nullptr);
+        ASSERT_NE(app_->account().web_login(), nullptr);
         ASSERT_NE(views_->last, nullptr);
     }
 
-    Web_login* dialog() const { return w_->web_login(); }
+    Web_login* dialog() const { return app_->account().web_login(); }
     platform::Fake_web_view& view() const { return *views_->last; }
 
     // The browser arrives at `address` showing `text`, and answers whatever the dialog reads.
@@ -106,11 +106,11 @@ TEST_F(Web_login_dialog, the_landing_page_logs_the_user_in_and_closes_the_dialog
     EXPECT_EQ(succ[0][3].toString(), token);
     EXPECT_FALSE(dialog()->isVisible());
 
-    EXPECT_TRUE(w_->is_logged_in());
+    EXPECT_TRUE(app_->is_logged_in());
     EXPECT_EQ(page(), Aggregate_form::page_user_info);
     EXPECT_EQ(h_->user_name_->text(), "微信用户");
     EXPECT_EQ(strip_line(), "登录成功, 用户名: 微信用户, 为岚音vip用户.");
-    EXPECT_TRUE(wait_for([&] { return w_->worker().account().user_token() == token.toStdString(); }));
+    EXPECT_TRUE(wait_for([&] { return app_->worker().account().user_token() == token.toStdString(); }));
     // Quota and usage mark follow the login (the start-up mark came first).
     auto count = [&](const std::string& route) {
         int n = 0;

@@ -21,7 +21,7 @@ TEST(Web_view_loading, the_browser_module_is_loaded_by_the_first_dialog)
     EXPECT_FALSE(mapped("libQt5WebEngineCore"));
     EXPECT_FALSE(mapped("lanyin_webengine"));
     {
-        Web_login dialog(nullptr);
+        Web_login dialog(nullptr, platform::desktop_web_view_factory());
         ASSERT_NE(dialog.browser(), nullptr);
         EXPECT_NE(dialog.browser()->widget(), nullptr);
         EXPECT_EQ(dialog.browser()->widget()->parent(), &dialog);
@@ -30,7 +30,7 @@ TEST(Web_view_loading, the_browser_module_is_loaded_by_the_first_dialog)
         EXPECT_EQ(dialog.error_text(), "");
     }
     // A second dialog uses the module already loaded.
-    Web_login again(nullptr);
+    Web_login again(nullptr, platform::desktop_web_view_factory());
     EXPECT_NE(again.browser(), nullptr);
 }
 

@@ -1,29 +1,25 @@
 #include "core/account/user_token_storage.h"
 
-#include "core/log/private_files.h"
+#include "core/config/app_settings.h"
 
-#include <QFileInfo>
-#include <QSettings>
 #include <easylogging++.h>
 
 namespace {
 const char* const store_key = "user_token";
-const char* const file_key = "audio_worker_thr/token";
-// Whether the last run handed a token to the store. Asking a store that holds nothing costs a
-// start its session-bus connection and the secret-service libraries' pages for nothing.
-const char* const in_store_key = "audio_worker_thr/token_in_secret_store";
 }  // namespace
 
 User_token_storage::User_token_storage(std::shared_ptr<platform::Secret_store> store) : store_(std::move(store)) {}
 
-QString User_token_storage::restore(const QSettings& settings, const QString& token_in_file)
+QString User_token_storage::restore(const App_settings& settings)
 {
-    if (!token_in_file.isEmpty())
-        return token_in_file;
-    const QVariant in_store = settings.value(in_store_key);
-    // Settings written before the store was noted in them still have their token looked for;
-    // a data folder with no token key at all never saved one.
-    const bool look = in_store.isValid() ? in_store.toBool() : settings.contains(file_key);
+    if (!settings.token().isEmpty())
+        return settings.token();
+    // Asking a store that holds nothing costs a start its session-bus connection and the
+    // secret-service libraries' pages for nothing. Settings written before the store was noted
+    // in them still have their token looked for; a data folder with no token key at all never
+    // saved one.
+    const std::optional<bool> in_store = settings.token_in_secret_store();
+    const bool look = in_store ? *in_store : settings.has_value(App_settings::Key::token);
     if (!look)
         return {};
     QString token;
@@ -32,20 +28,22 @@ QString User_token_storage::restore(const QSettings& settings, const QString& to
     return token;
 }
 
-bool User_token_storage::save(QSettings& settings, const QString& token)
+bool User_token_storage::save(App_settings& settings, const QString& token)
 {
     if (token.isEmpty()) {
-        if (settings.value(in_store_key, true).toBool())
+        if (settings.token_in_secret_store().value_or(true))
             store_->remove(store_key);
-        settings.setValue(in_store_key, false);
+        settings.set_token(QString());
+        settings.set_token_in_secret_store(false);
         return false;
     }
     if (store_->write(store_key, token) == platform::Secret_store::Result::ok) {
-        settings.setValue(file_key, QString());
-        settings.setValue(in_store_key, true);
+        settings.set_token(QString());
+        settings.set_token_in_secret_store(true);
         return false;
     }
-    settings.setValue(in_store_key, false);
+    settings.set_token(token);
+    settings.set_token_in_secret_store(false);
     if (!fallback_logged_) {
         fallback_logged_ = true;
         LOG(INFO) << "no secret store answered: the user token is kept in the settings file, readable only by "
@@ -57,10 +55,4 @@ bool User_token_storage::save(QSettings& settings, const QString& token)
 void User_token_storage::forget()
 {
     store_->remove(store_key);
-}
-
-void User_token_storage::make_private(const QString& settings_path)
-{
-    make_private_dir(QFileInfo(settings_path).absolutePath());
-    make_private_file(settings_path);
 }

@@ -1,32 +1,30 @@
 #pragma once
 // Where the long-lived user token is kept between runs. The desktop's secret store holds it when
-// one answers; otherwise it stays in the settings file under "audio_worker_thr/token", and that
-// file is readable by its owner only. The token itself never reaches the log.
+// one answers; otherwise it stays in the settings file, and that file is readable by its owner
+// only. The token itself never reaches the log.
 #include "platform/secret_store.h"
 
 #include <QString>
 #include <memory>
 
-class QSettings;
+class App_settings;
 
 class User_token_storage {
 public:
     explicit User_token_storage(std::shared_ptr<platform::Secret_store> store);
 
-    // After the worker read its keys: the token to use. A token found in the file was written
+    // After the settings were read: the token to use. A token found in the file was written
     // while no store answered, so it is newer than anything in the store and wins. The store is
-    // asked only when `settings` say the last run handed it a token.
-    QString restore(const QSettings& settings, const QString& token_in_file);
+    // asked only when the settings say the last run handed it a token.
+    QString restore(const App_settings& settings);
 
-    // After the worker wrote its keys into `settings`: hands the token to the store and empties
-    // the file's key when the store takes it. Returns true when the file keeps the token.
-    bool save(QSettings& settings, const QString& token);
+    // Before the settings are written: hands `token` to the store and empties the file's copy
+    // when the store takes it, otherwise puts it in the file. Returns true when the file keeps
+    // the token.
+    bool save(App_settings& settings, const QString& token);
 
-    // Logout: the token leaves the store (the caller empties the file's key).
+    // Logout: the token leaves the store (the caller empties the file's copy).
     void forget();
-
-    // The settings folder and file become private to the user (0700 and 0600).
-    static void make_private(const QString& settings_path);
 
 private:
     std::shared_ptr<platform::Secret_store> store_;

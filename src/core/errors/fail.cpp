@@ -1,8 +1,8 @@
 #include "core/errors/fail.h"
 
-#include <iostream>
+#include <easylogging++.h>
 
 void fail(boost::system::error_code ec, const char* what)
 {
-    std::cerr << what << ": " << ec.message() << "\n";
+    LOG(ERROR) << what << ": " << ec.message();
 }

@@ -8,9 +8,9 @@
 #include <boost/asio/steady_timer.hpp>
 #include <chrono>
 #include <exception>
-#include <iostream>
 #include <memory>
 #include <utility>
+#include <easylogging++.h>
 
 template <typename Action>
 class Time_watcher {
@@ -94,7 +94,7 @@ private:
         try {
             state.join.cancel();
         } catch (const boost::system::system_error& e) {
-            std::cerr << "join_timer_ cancel: " << e.code().message() << "\n";
+            LOG(ERROR) << "deadline: the timer could not be cancelled: " << e.code().message();
         }
     }
 

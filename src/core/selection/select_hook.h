@@ -38,10 +38,6 @@ public:
     // Shown to the user when the desktop cannot offer selection translation.
     static const QString unavailable_text;
 
-    // The desktop's hook, created on first use and owned by the application object; null
-    // without one.
-    static Select_hook* instance();
-
     // `mouse` may be null: the selection alone then starts a report.
     Select_hook(std::unique_ptr<platform::Global_mouse> mouse,
                 std::unique_ptr<platform::Text_selection> selection, QObject* parent = nullptr,

@@ -3,7 +3,6 @@
 #include "core/config/global_conf.h"
 #include "core/account/jwt_authorization.h"
 #include "platform/audio_device.h"
-#include "core/config/settings_values.h"
 #include "core/worker/account_requests.h"
 #include "core/worker/housekeeping.h"
 #include "core/worker/image_translation.h"
@@ -11,12 +10,10 @@
 #include "core/worker/pronunciation.h"
 #include "core/worker/text_translation.h"
 
-#include <QSettings>
 #include <boost/asio/executor_work_guard.hpp>
 #include <boost/asio/post.hpp>
 #include <boost/asio/strand.hpp>
 #include <chrono>
-#include <cstdio>
 #include <easylogging++.h>
 
 namespace net = boost::asio;
@@ -169,7 +166,7 @@ bool Audio_worker_thr::spawn_task()
     std::shared_ptr<platform::Audio_device> device;
     const long hr = audio_system_ ? audio_system_->get_default_device(use_system_audio, device) : -1;
     if (hr != 0 || !device) {
-        LOG(ERROR) << "failed to get_default_device, hr_ = " << hr;
+        LOG(ERROR) << "no sound device: " << hr;
         emit show_msg("打开音频设备出错, 请检查你的音频设备");
         return false;
     }
@@ -258,22 +255,6 @@ void Audio_worker_thr::spawn_mark_dau()
 void Audio_worker_thr::spawn_check_update_info()
 {
     housekeeping_->spawn_check_update_info();
-}
-
-void Audio_worker_thr::read_settings(QSettings& settings)
-{
-    settings.beginGroup("audio_worker_thr");
-    account_->set_user_token(settings_string(settings, "token", QString()).toStdString());
-    account_->set_vip(settings_bool(settings, "vip", false));
-    settings.endGroup();
-}
-
-void Audio_worker_thr::write_settings(QSettings& settings)
-{
-    settings.beginGroup("audio_worker_thr");
-    settings.setValue("token", QString::fromStdString(account_->user_token()));
-    settings.setValue("vip", account_->is_vip());
-    settings.endGroup();
 }
 
 void Audio_worker_thr::stop_thr()

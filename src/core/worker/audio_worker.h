@@ -27,7 +27,6 @@ class Pronunciation;
 class Text_translation;
 class OCR_trans_result_list;
 class QImage;
-class QSettings;
 namespace platform {
 class Audio_system;
 }
@@ -73,9 +72,6 @@ public:
     // The text read from a picture, corrected by the user, translated again by paragraphs.
     void spawn_translate_text_for_image(const QString& text, const std::string& trans_type);
     void get_trans_text_for_image(QString& out);
-
-    void read_settings(QSettings& settings);
-    void write_settings(QSettings& settings);
 
     void stop_thr();
 

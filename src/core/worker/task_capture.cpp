@@ -8,10 +8,10 @@
 #include <algorithm>
 #include <chrono>
 #include <cmath>
-#include <cstdio>
 #include <cstring>
 #include <libresample.h>
 #include <limits>
+#include <easylogging++.h>
 
 namespace net = boost::asio;
 
@@ -35,15 +35,14 @@ bool coerce_to_int16(platform::Wave_format& f)
         break;
     case Format_tag::extensible:
         if (f.sub_format != Sub_format::ieee_float) {
-            std::printf("Error: %s\n", "Don't know how to coerce mix format to int-16");
+            LOG(ERROR) << "capture: the sound server's sample format can not be read as 16-bit samples";
             return false;
         }
         f.valid_bits_per_sample = 16;
         f.sub_format = Sub_format::pcm;
         break;
     default:
-        std::printf("Error: Don't know how to coerce WAVEFORMATEX with wFormatTag = 0x%08x to int-16\n",
-                    unsigned(f.raw_tag));
+        LOG(ERROR) << "capture: sample format " << f.raw_tag << " can not be read as 16-bit samples";
         return false;
     }
     f.bits_per_sample = 16;
@@ -60,7 +59,7 @@ public:
     {
         const long hr = client_.stop();
         if (hr != 0)
-            std::printf("Error: IAudioClient::Stop failed: hr = 0x%08lx\n", hr);
+            LOG(ERROR) << "capture: the sound stream did not stop: " << hr;
     }
     Client_stop_on_exit(const Client_stop_on_exit&) = delete;
     Client_stop_on_exit& operator=(const Client_stop_on_exit&) = delete;
@@ -94,7 +93,7 @@ void Interpretation_task::do_capture(std::shared_ptr<platform::Audio_device> dev
     std::unique_ptr<platform::Audio_client> client;
     long hr = device->activate(client);
     if (hr != 0) {
-        std::printf("Error: IMMDevice::Activate(IAudioClient) failed: hr_ = 0x%08lx\n", hr);
+        LOG(ERROR) << "capture: the sound device could not be opened: " << hr;
         return fail();
     }
     if (stop_requested)
@@ -103,7 +102,7 @@ void Interpretation_task::do_capture(std::shared_ptr<platform::Audio_device> dev
     std::int64_t period = 0;
     hr = client->get_device_period(period);
     if (hr != 0) {
-        std::printf("Error: IAudioClient::GetDevicePeriod failed: hr_ = 0x%08lx\n", hr);
+        LOG(ERROR) << "capture: the sound device's period is unknown: " << hr;
         return fail();
     }
     if (stop_requested)
@@ -112,7 +111,7 @@ void Interpretation_task::do_capture(std::shared_ptr<platform::Audio_device> dev
     platform::Wave_format format;
     hr = client->get_mix_format(format);
     if (hr != 0) {
-        std::printf("Error: IAudioClient::GetMixFormat failed: hr_ = 0x%08x\n", unsigned(hr));
+        LOG(ERROR) << "capture: the sound device's sample format is unknown: " << hr;
         return fail();
     }
     if (!coerce_to_int16(format))
@@ -122,7 +121,7 @@ void Interpretation_task::do_capture(std::shared_ptr<platform::Audio_device> dev
 
     hr = client->initialize(settings_.use_system_audio, format);
     if (hr != 0) {
-        std::printf("Error: IAudioClient::Initialize failed: hr_ = 0x%08x\n", unsigned(hr));
+        LOG(ERROR) << "capture: the sound stream could not be set up: " << hr;
         return fail();
     }
     if (stop_requested)
@@ -130,7 +129,7 @@ void Interpretation_task::do_capture(std::shared_ptr<platform::Audio_device> dev
 
     hr = client->start();
     if (hr != 0) {
-        std::printf("Error: IAudioClient::Start failed: hr_ = 0x%08x\n", unsigned(hr));
+        LOG(ERROR) << "capture: the sound stream did not start: " << hr;
         return fail();
     }
     Client_stop_on_exit stop_client(*client);
@@ -141,7 +140,7 @@ void Interpretation_task::do_capture(std::shared_ptr<platform::Audio_device> dev
     cal_resample_ratio(format.sample_rate);
     Resampler resampler(resample_open(1, resample_ratio, resample_ratio));
     if (!resampler) {
-        std::printf("Error: resample_open failed for ratio %f\n", resample_ratio);
+        LOG(ERROR) << "capture: no resampler for the ratio " << resample_ratio;
         return fail();
     }
 
@@ -157,8 +156,7 @@ void Interpretation_task::do_capture(std::shared_ptr<platform::Audio_device> dev
         std::uint32_t packet_frames = 0;
         hr = client->get_next_packet_size(packet_frames);
         if (hr != 0) {
-            std::printf("Error: IAudioCaptureClient::GetNextPacketSize failed on pass %u after %u frames: hr_ = 0x%08x\n",
-                        passes, total_frames, unsigned(hr));
+            LOG(ERROR) << "capture: the next packet's size is unknown (pass " << passes << ", " << total_frames << " frames): " << hr;
             return fail();
         }
         if (packet_frames != 0) {
@@ -169,27 +167,23 @@ void Interpretation_task::do_capture(std::shared_ptr<platform::Audio_device> dev
                 bool silent = false;
                 hr = client->get_buffer(data, frames, silent);
                 if (hr != 0) {
-                    std::printf("Error: IAudioCaptureClient::GetBuffer failed on pass %u after %u frames: hr_ = 0x%08x\n",
-                                passes, total_frames, unsigned(hr));
+                    LOG(ERROR) << "capture: a packet could not be read (pass " << passes << ", " << total_frames << " frames): " << hr;
                     return fail();
                 }
                 if (frames == 0) {
-                    std::printf("Error: IAudioCaptureClient::GetBuffer said to read 0 frames on pass %u after %u frames\n",
-                                passes, total_frames);
+                    LOG(ERROR) << "capture: an empty packet (pass " << passes << ", " << total_frames << " frames)";
                 } else if (pending_samples.size() < max_pending_samples) {
                     resample(data, frames, format.channels, resampler.get(), silent);
                 }
                 total_frames += frames;
                 hr = client->release_buffer(frames);
                 if (hr != 0) {
-                    std::printf("Error: IAudioCaptureClient::ReleaseBuffer failed on pass %u after %u frames: hr_ = 0x%08x\n",
-                                passes, total_frames, unsigned(hr));
+                    LOG(ERROR) << "capture: a packet could not be released (pass " << passes << ", " << total_frames << " frames): " << hr;
                     return fail();
                 }
                 hr = client->get_next_packet_size(packet_frames);
                 if (hr != 0) {
-                    std::printf("Error: IAudioCaptureClient::GetNextPacketSize failed on pass %u after %u frames: hr_ = 0x%08x\n",
-                                passes, total_frames, unsigned(hr));
+                    LOG(ERROR) << "capture: the next packet's size is unknown (pass " << passes << ", " << total_frames << " frames): " << hr;
                     return fail();
                 }
             }

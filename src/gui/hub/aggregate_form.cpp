@@ -4,12 +4,10 @@
 #include "core/worker/audio_worker.h"
 #include "gui/hub/text_trans_page.h"
 #include "gui/hub/web_link.h"
-#include "gui/selection/floating_window.h"
 #include "core/selection/select_hook.h"
 #include "gui/selection/selection_translate_button.h"
 #include "gui/selection/selection_translate_window.h"
 #include "ui_aggregate_form.h"
-#include "gui/strip/window1.h"
 
 #include <QButtonGroup>
 #include <QCloseEvent>
@@ -50,9 +48,10 @@ QIcon two_state_icon(const char* normal, const char* disabled)
 
 }  // namespace
 
-Aggregate_form::Aggregate_form(Audio_worker_thr* worker, MainWindow* subtitle_window, const QString& data_dir)
-    : QMainWindow(nullptr), ui(new Ui::Aggregate_form), worker_(worker), subtitle_window_(subtitle_window),
-      data_dir_(data_dir)
+Aggregate_form::Aggregate_form(Audio_worker_thr* worker, App_settings* settings, Peers peers, Select_hook* hook,
+                               const QString& data_dir)
+    : QMainWindow(nullptr), ui(new Ui::Aggregate_form), worker_(worker), settings_(settings),
+      subtitle_window_(peers.strip), floating_window_(peers.launcher), select_hook_(hook), data_dir_(data_dir)
 {
     init_hub_resources();
     ui->setupUi(this);
@@ -77,13 +76,16 @@ Aggregate_form::Aggregate_form(Audio_worker_thr* worker, MainWindow* subtitle_wi
     logged_in_icon_ = two_state_icon(":/icon/version3/user_head_green.png", ":/icon/version3/user_head_green.png");
     logged_out_icon_ = two_state_icon(":/icon/version3/user_head_gray.png", ":/icon/version3/user_head_green.png");
     init_navigation();
-    init_floating_window();
     init_instruction_page();
     init_links();
     init_for_selection();
     init_for_screenshot();
     init_for_sub_history();
     init_signals_for_strip();
+    // The stored values replace the pages' defaults before the pages change the settings.
+    show_settings();
+    connect_settings();
+    load_history();
 
     emit ui->btn_show_login_->clicked();
 }
@@ -91,11 +93,10 @@ Aggregate_form::Aggregate_form(Audio_worker_thr* worker, MainWindow* subtitle_wi
 Aggregate_form::~Aggregate_form()
 {
     // Nothing would receive what the hook notices any more.
-    if (Select_hook* hook = Select_hook::instance())
-        hook->uninstall();
+    if (select_hook_)
+        select_hook_->uninstall();
     delete selection_window_;
     delete selection_button_;
-    delete floating_window_;
     delete ui;
 }
 
@@ -136,8 +137,7 @@ void Aggregate_form::init_instruction_page()
     ui->label_instruction_->setText(ui->label_instruction_->text().replace("{data_dir}", where));
 }
 
-// Connected after the hub's own handlers, so that the strip hears a change once the hub has
-// dealt with it.
+// The account controls, for the application object.
 void Aggregate_form::init_signals_for_strip()
 {
     connect(ui->btn_get_auth_code_, &QPushButton::clicked, this, &Aggregate_form::send_auth_code_clicked);
@@ -145,16 +145,6 @@ void Aggregate_form::init_signals_for_strip()
     connect(ui->logout_link_, &QLabel::linkActivated, this, &Aggregate_form::logout_clicked);
     connect(ui->btn_weixin_, &QPushButton::clicked, this, &Aggregate_form::weixin_login_clicked);
     connect(ui->btn_qq_, &QPushButton::clicked, this, &Aggregate_form::qq_login_clicked);
-    connect(lang_group_, &QButtonGroup::idToggled, this, &Aggregate_form::lang_toggled);
-    connect(show_type_group_, &QButtonGroup::idToggled, this, &Aggregate_form::show_type_toggled);
-    connect(ui->en_zh_continuous_, &QRadioButton::toggled, this, &Aggregate_form::continuous_mode_toggled);
-    connect(ui->jp_zh_continuous_, &QRadioButton::toggled, this, &Aggregate_form::continuous_mode_toggled);
-    connect(ui->font_size_slider_, &QSlider::valueChanged, this, &Aggregate_form::font_size_changed);
-    connect(ui->combo_box_no_audio_timeout_, QOverload<int>::of(&QComboBox::currentIndexChanged), this,
-            &Aggregate_form::no_audio_timeout_changed);
-    connect(ui->radio_light_background_, &QRadioButton::toggled, this, &Aggregate_form::brightness_toggled);
-    connect(ui->background_opacity_slider_, &QSlider::valueChanged, this,
-            &Aggregate_form::background_opacity_changed);
     connect(ui->btn_toggle_tc_, &QPushButton::clicked, this, &Aggregate_form::toggle_task_clicked);
 }
 
@@ -253,25 +243,6 @@ void Aggregate_form::need_to_login()
     setWindowState(windowState() & ~Qt::WindowMinimized);
 }
 
-void Aggregate_form::switched_trans_lang(int id)
-{
-    QAbstractButton* radio = lang_group_->button(id);
-    if (radio && lang_group_->checkedId() != id)
-        radio->setChecked(true);
-}
-
-void Aggregate_form::sound_src_activated(int index)
-{
-    ui->sound_src_->setCurrentIndex(index);
-}
-
-void Aggregate_form::lang_combo_current_index_changed(int index)
-{
-    // Only a real change, so the strip's combo and this one do not echo each other.
-    if (ui->lang_combo_->currentIndex() != index)
-        ui->lang_combo_->setCurrentIndex(index);
-}
-
 void Aggregate_form::set_toggle_subtitle_frame_checkbox_without_slot(bool checked)
 {
     const QSignalBlocker blocker(ui->toggle_subtitle_frame_);
@@ -288,6 +259,23 @@ void Aggregate_form::toggle_subtitle_frame(int state)
     } else {
         subtitle_window_->hide();
     }
+}
+
+void Aggregate_form::strip_shown()
+{
+    set_toggle_subtitle_frame_checkbox_without_slot(true);
+    declare_tc_status();
+}
+
+void Aggregate_form::strip_hidden()
+{
+    set_toggle_subtitle_frame_checkbox_without_slot(false);
+}
+
+void Aggregate_form::strip_closing()
+{
+    set_toggle_subtitle_frame_checkbox_without_slot(false);
+    detect_tc_status(2);
 }
 
 void Aggregate_form::showEvent(QShowEvent* event)

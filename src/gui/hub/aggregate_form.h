@@ -1,11 +1,13 @@
 #pragma once
 // The hub: the application's main window, with a navigation column on the left and a stack of
 // pages on the right (login, user, interpretation settings, help, screenshot translation, text
-// translation, interpretation with its history). The subtitle strip creates it and owns the
-// worker; it hears the hub's account and settings controls through the signals below and changes
-// what the hub shows through named operations, never through the hub's widgets. The hub keeps the
-// navigation, the settings page's own logic, the settings of its groups, the logged-in state, the
-// history and the watch that stops an interpretation nobody can see.
+// translation, interpretation with its history). The application object creates it and hands it
+// the worker, the settings, the selection hook and the strip and launcher as plain windows; it
+// hears the hub's account controls through the signals below and changes what the hub shows
+// through named operations, never through the hub's widgets. The hub shows the settings and
+// changes them through the settings object, and keeps the navigation, the logged-in state, the
+// history, the selection windows and the watch that stops an interpretation nobody can see.
+#include "core/config/app_settings.h"
 #include "core/history/sub_history_pager.h"
 #include "core/history/sub_history_saver.h"
 #include "core/history/subtitle_history.h"
@@ -14,20 +16,16 @@
 #include <QMainWindow>
 #include <QString>
 #include <array>
-#include <optional>
 
 class Audio_worker_thr;
-class Capture_flow;
-class Floating_window;
-class MainWindow;
 class QAbstractButton;
 class QButtonGroup;
 class QPushButton;
 class QScrollBar;
-class QSettings;
 class QTimer;
 class Hub_test_access;
 class Screenshot_page;
+class Select_hook;
 class Selection_translate_button;
 class Selection_translate_window;
 class Text_trans_page;
@@ -43,9 +41,16 @@ public:
     enum Page { page_login = 0, page_user_info, page_setting, page_instruction, page_screen_capture,
                 page_text_trans, page_tongchuan };
 
-    // A parent-less top-level window living as long as `subtitle_window`. `data_dir` is the
-    // per-user data folder holding the history file; empty for none.
-    Aggregate_form(Audio_worker_thr* worker, MainWindow* subtitle_window, const QString& data_dir);
+    // The program's other top-level windows, which the hub shows, hides and watches.
+    struct Peers {
+        QWidget* strip = nullptr;
+        QWidget* launcher = nullptr;
+    };
+
+    // A parent-less top-level window. `hook` is the desktop's selection hook (null where there is
+    // none); `data_dir` is the per-user data folder holding the history file, empty for none.
+    Aggregate_form(Audio_worker_thr* worker, App_settings* settings, Peers peers, Select_hook* hook,
+                   const QString& data_dir);
     ~Aggregate_form() override;
 
     // Shows the window; on the user page the quota is asked for again.
@@ -76,23 +81,14 @@ public:
     void show_logged_out();
     void show_quota(const QString& quota_msg);
 
-    // Settings the strip follows.
-    int subtitle_font_size() const;
-    int background_opacity() const;
-    bool is_light_background() const;
-    // ids 1 both lines, 2 source only, 3 translation only.
-    int show_type() const;
-    // Whether the continuous mode is chosen for a language (ids of the language selectors); none
-    // for a language without the choice.
-    std::optional<bool> continuous_mode(int lang_id) const;
-    // Minutes of entry `index` of the silence combo.
-    int no_audio_timeout_minutes(int index) const;
-
     // The interpretation page's start button and selectors while a task runs or not.
     void show_task_running(bool running);
 
-    void read_settings(QSettings& settings);
-    void write_settings(QSettings& settings);
+    // The settings' values on the pages (at start; later changes follow by themselves), and the
+    // history read from the data folder.
+    void show_settings();
+    void load_history();
+    void save_history();
 
     // Interpretation watch: a task nobody can see keeps costing the user's minutes.
     void detect_tc_status(int kind);
@@ -101,10 +97,6 @@ public:
     bool is_tc_watch_running() const;
 
     void set_toggle_subtitle_frame_checkbox_without_slot(bool checked);
-    // Hook of the screen capture, which waits for the strip to be hidden before grabbing.
-    void on_subtitle_window_hidden();
-    // A capture's windows are being hidden; the grab has not happened yet.
-    bool is_screen_capture_pending() const;
 
     // Subtitle history on the interpretation page.
     void render_sub_history();
@@ -117,35 +109,39 @@ public:
     // The text page (translation, dictionary, pronunciation); the selection feature sends its
     // texts through it.
     Text_trans_page* text_trans_page() const { return text_trans_page_; }
+    // The screenshot page, which shows a capture's outcome.
+    Screenshot_page* screenshot_page() const { return screenshot_page_; }
 
 signals:
     void fetch_quota();
-    // The account and settings controls, for the strip.
+    // The account controls.
     void send_auth_code_clicked();
     void login_clicked();
     void logout_clicked();
     void weixin_login_clicked();
     void qq_login_clicked();
-    void lang_toggled(int id, bool checked);
-    void show_type_toggled(int id, bool checked);
-    void continuous_mode_toggled(bool continuous_checked);
-    void font_size_changed(int value);
-    void no_audio_timeout_changed(int index);
-    void brightness_toggled(bool light_checked);
-    void background_opacity_changed(int value);
     void toggle_task_clicked();
+    // A capture may start: no picture is being translated.
+    void screen_capture_wanted();
+    void hidden();
+    // Selection translation was switched on or off.
+    void selection_translation_switched(bool on);
 
 public slots:
     void need_to_login();
     // Screenshot translation from the page's button or the launcher: the hub and the strip hide,
     // the overlay grabs the screen, the confirmed region is translated on the page.
     void start_screen_capture();
-    // Mirrors of the strip's selectors.
-    void switched_trans_lang(int id);
-    void sound_src_activated(int index);
-    void lang_combo_current_index_changed(int index);
     void show_floating_window();
     void close_floating_window();
+    // The strip came on screen, left it, or was closed by the user.
+    void strip_shown();
+    void strip_hidden();
+    void strip_closing();
+    // The launcher's logo, its menu's subtitle entry and its selection switch.
+    void floating_window_btn_xy_clicked();
+    void show_subtitle_win();
+    void toggle_sel_trans2();
 
 private slots:
     void btn_show_login_clicked();
@@ -155,9 +151,6 @@ private slots:
     void btn_setting_clicked();
     void btn_instruction_clicked();
     void toggle_floating_window();
-    // The floating launcher's logo and its menu's subtitle entry.
-    void floating_window_btn_xy_clicked();
-    void show_subtitle_win();
     void reset_setting();
     void subtitle_font_size_changed(int value);
     void lang_button_toggled(int id, bool checked);
@@ -173,7 +166,6 @@ private slots:
     void export_sub_history();
     // Selection translation.
     void toggle_sel_trans(int state);
-    void toggle_sel_trans2();
     void toggle_sel_trans3(int state);
     void when_text_selected(const QString& selection, const QPoint& point);
     void when_mouse_up(const QPoint& point);
@@ -195,6 +187,8 @@ private:
 
     void adjust_font_size();
     void init_signals_for_strip();
+    void connect_settings();
+    void setting_changed(App_settings::Key key);
     void init_navigation();
     void init_settings_page();
     void init_instruction_page();
@@ -202,7 +196,6 @@ private:
     void init_for_sub_history();
     void init_for_screenshot();
     void show_screenshot_page();
-    void init_floating_window();
     void init_for_selection();
     void hide_selection_translate_button();
     void mark_current_button(QPushButton* own_button);
@@ -222,14 +215,16 @@ private:
     QIcon logged_in_icon_;
     QIcon logged_out_icon_;
     bool logged_in_ = false;
+    bool task_running_ = false;
 
     Audio_worker_thr* worker_;
-    MainWindow* subtitle_window_;
+    App_settings* settings_;
+    QWidget* subtitle_window_;
+    QWidget* floating_window_;
+    Select_hook* select_hook_;
     Screenshot_page* screenshot_page_ = nullptr;
-    Capture_flow* capture_flow_ = nullptr;
     QString data_dir_;
     // Parent-less windows of their own, owned here.
-    Floating_window* floating_window_ = nullptr;
     Selection_translate_button* selection_button_ = nullptr;
     Selection_translate_window* selection_window_ = nullptr;
     QTimer* selection_button_timer_ = nullptr;  // hides the button when it is not clicked

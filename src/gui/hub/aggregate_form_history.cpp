@@ -5,7 +5,6 @@
 #include "gui/hub/history_export_dialog.h"
 #include "core/history/sub_history_html.h"
 #include "ui_aggregate_form.h"
-#include "gui/strip/window1.h"
 
 #include <QIcon>
 #include <QScrollBar>
@@ -33,15 +32,11 @@ void Aggregate_form::init_for_sub_history()
     connect(tc_watch_timer_, &QTimer::timeout, this, &Aggregate_form::stop_tc);
 
     connect(ui->toggle_subtitle_frame_, &QCheckBox::stateChanged, this, &Aggregate_form::toggle_subtitle_frame);
-    // The strip connects its own selectors to this page's mirrors.
-    connect(ui->sound_src_, QOverload<int>::of(&QComboBox::activated), subtitle_window_,
-            &MainWindow::sound_src_activated);
-    connect(ui->lang_combo_, QOverload<int>::of(&QComboBox::currentIndexChanged), subtitle_window_,
-            &MainWindow::lang_combo_current_index_changed);
 }
 
 void Aggregate_form::show_task_running(bool running)
 {
+    task_running_ = running;
     const QIcon icon(running ? ":/icon/version3/stop.png" : ":/icon/version3/start.png");
     ui->btn_toggle_tc_->setIcon(icon);
     ui->btn_toggle_tc_->setToolTip(running ? "停止" : "开始语音翻译");
@@ -70,7 +65,7 @@ void Aggregate_form::render_sub_history()
         ui->btn_sub_next_page_->setEnabled(false);
         return;
     }
-    ui->label_sub_history_->setText(QString::fromStdString(sub_pager_.render(subtitle_window_->is_task_running())));
+    ui->label_sub_history_->setText(QString::fromStdString(sub_pager_.render(task_running_)));
     ui->btn_sub_pre_page_->setEnabled(sub_pager_.pre_enabled());
     ui->btn_sub_next_page_->setEnabled(sub_pager_.next_enabled());
 }

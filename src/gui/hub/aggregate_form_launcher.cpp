@@ -1,27 +1,11 @@
-// The hub's side of the floating launcher: creation and placement, showing and hiding, the
-// navigation button that reflects it, and what the launcher's buttons and menu lead to.
+// The hub's side of the floating launcher: showing and hiding it, the navigation button that
+// reflects it, and what the launcher's buttons and menu lead to (the application object
+// connects them here).
 #include "gui/hub/aggregate_form.h"
 
-#include "core/placement/launcher_placement.h"
-#include "gui/selection/context_menu_on_floating_window.h"
-#include "gui/selection/floating_window.h"
 #include "ui_aggregate_form.h"
-#include "gui/strip/window1.h"
 
 #include <QIcon>
-
-void Aggregate_form::init_floating_window()
-{
-    floating_window_ = new Floating_window(nullptr);
-    const QRect screen = subtitle_window_->get_screen_rect();
-    floating_window_->set_screen_rect(screen);
-    floating_window_->move(floating_window_position(screen, floating_window_->size()));
-    connect(floating_window_, &Floating_window::btn_xy_clicked, this, &Aggregate_form::floating_window_btn_xy_clicked);
-    Context_menu_on_floating_window* menu = floating_window_->context_menu();
-    connect(menu, &Context_menu_on_floating_window::show_subtitle_clicked, this, &Aggregate_form::show_subtitle_win);
-    connect(menu, &Context_menu_on_floating_window::close_floating_win_clicked, this,
-            &Aggregate_form::close_floating_window);
-}
 
 bool Aggregate_form::is_floating_window_visible() const
 {
@@ -30,7 +14,8 @@ bool Aggregate_form::is_floating_window_visible() const
 
 void Aggregate_form::show_floating_window()
 {
-    floating_window_->show();
+    if (floating_window_)
+        floating_window_->show();
     ui->btn_show_floating_win_->setChecked(true);
     ui->btn_show_floating_win_->setText(" 关闭浮窗");
     ui->btn_show_floating_win_->setIcon(QIcon(":/icon2/关闭浮窗2x.png"));
@@ -38,7 +23,8 @@ void Aggregate_form::show_floating_window()
 
 void Aggregate_form::close_floating_window()
 {
-    floating_window_->close();
+    if (floating_window_)
+        floating_window_->close();
     ui->btn_show_floating_win_->setChecked(false);
     ui->btn_show_floating_win_->setText(" 显示浮窗");
     ui->btn_show_floating_win_->setIcon(QIcon(":/icon2/显示浮窗@2x.png"));
@@ -70,5 +56,4 @@ void Aggregate_form::show_subtitle_win()
     } else {
         ui->toggle_subtitle_frame_->setChecked(true);
     }
-    floating_window_->close_context_menu();
 }

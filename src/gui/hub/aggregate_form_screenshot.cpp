@@ -1,12 +1,10 @@
-// The hub's side of screenshot translation: the page, built in code into the form's placeholder,
-// and the capture flow that hides the hub and the strip around the overlay.
+// The hub's side of screenshot translation: the page, built in code into the form's placeholder.
+// The capture flow that hides the hub and the strip around the overlay belongs to the
+// application object; the hub asks for a capture and reports when it hides.
 #include "gui/hub/aggregate_form.h"
 
-#include "gui/screenshot/capture_flow.h"
 #include "gui/screenshot/screenshot_page.h"
-#include "gui/selection/floating_window.h"
 #include "ui_aggregate_form.h"
-#include "gui/strip/window1.h"
 
 #include <QHideEvent>
 #include <QVBoxLayout>
@@ -20,19 +18,8 @@ void Aggregate_form::init_for_screenshot()
     screenshot_page_ = new Screenshot_page(worker_, ui->page_screen_capture_);
     layout->addWidget(screenshot_page_);
 
-    Capture_flow::Strip strip;
-    strip.window = subtitle_window_;
-    strip.hide = [this] { subtitle_window_->hide_before_screen_capture(); };
-    strip.show = [this] { subtitle_window_->show_after_screen_capture(); };
-    capture_flow_ = new Capture_flow(this, std::move(strip), this);
-
-    connect(capture_flow_, &Capture_flow::capture_starting, screenshot_page_, &Screenshot_page::prepare_for_capture);
-    connect(capture_flow_, &Capture_flow::capture_completed, screenshot_page_, &Screenshot_page::capture_completed);
-    connect(capture_flow_, &Capture_flow::capture_canceled, screenshot_page_, &Screenshot_page::capture_canceled);
     connect(screenshot_page_, &Screenshot_page::screen_capture_requested, this, &Aggregate_form::start_screen_capture);
     connect(screenshot_page_, &Screenshot_page::page_wanted, this, &Aggregate_form::show_screenshot_page);
-    connect(floating_window_, &Floating_window::btn_screen_capture_clicked, this,
-            &Aggregate_form::start_screen_capture);
 }
 
 void Aggregate_form::start_screen_capture()
@@ -48,7 +35,7 @@ void Aggregate_form::start_screen_capture()
         activateWindow();
         return;
     }
-    capture_flow_->start_screen_capture();
+    emit screen_capture_wanted();
 }
 
 void Aggregate_form::show_screenshot_page()
@@ -56,20 +43,8 @@ void Aggregate_form::show_screenshot_page()
     btn_screenshot_page_clicked();
 }
 
-void Aggregate_form::on_subtitle_window_hidden()
-{
-    if (capture_flow_)
-        capture_flow_->on_subtitle_window_hidden();
-}
-
 void Aggregate_form::hideEvent(QHideEvent* event)
 {
     QMainWindow::hideEvent(event);
-    if (capture_flow_)
-        capture_flow_->hub_hidden();
-}
-
-bool Aggregate_form::is_screen_capture_pending() const
-{
-    return capture_flow_->is_pending();
+    emit hidden();
 }

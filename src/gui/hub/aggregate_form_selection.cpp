@@ -5,8 +5,6 @@
 #include "core/dict/dict_view.h"
 #include "core/dict/trans_view.h"
 #include "gui/hub/text_trans_page.h"
-#include "gui/selection/context_menu_on_floating_window.h"
-#include "gui/selection/floating_window.h"
 #include "core/selection/select_hook.h"
 #include "gui/selection/selection_translate_button.h"
 #include "gui/selection/selection_translate_window.h"
@@ -51,16 +49,14 @@ void Aggregate_form::init_for_selection()
     connect(selection_button_timer_, &QTimer::timeout, this, &Aggregate_form::hide_selection_translate_button);
 
     connect(ui->toggle_sel_trans_, &QCheckBox::stateChanged, this, &Aggregate_form::toggle_sel_trans);
-    connect(floating_window_->context_menu(), &Context_menu_on_floating_window::toggle_sel_trans_clicked, this,
-            &Aggregate_form::toggle_sel_trans2);
     connect(selection_window_, &Selection_translate_window::switch_state_changed, this,
             &Aggregate_form::toggle_sel_trans3);
-    if (Select_hook* hook = Select_hook::instance()) {
-        connect(hook, &Select_hook::selected_text_available, this, &Aggregate_form::when_text_selected,
+    if (select_hook_) {
+        connect(select_hook_, &Select_hook::selected_text_available, this, &Aggregate_form::when_text_selected,
                 Qt::QueuedConnection);
-        connect(hook, &Select_hook::mouse_up, this, &Aggregate_form::when_mouse_up);
+        connect(select_hook_, &Select_hook::mouse_up, this, &Aggregate_form::when_mouse_up);
         // The switch is turned back off by toggle_sel_trans; the page says why.
-        connect(hook, &Select_hook::unavailable, ui->label_display_trans_, &QLabel::setText);
+        connect(select_hook_, &Select_hook::unavailable, ui->label_display_trans_, &QLabel::setText);
     }
     connect(selection_button_, &Selection_translate_button::translate_clicked, this,
             &Aggregate_form::start_selection_translate);
@@ -80,21 +76,21 @@ void Aggregate_form::init_for_selection()
 
 void Aggregate_form::toggle_sel_trans(int state)
 {
-    Select_hook* hook = Select_hook::instance();
     if (state == Qt::Checked) {
-        if (!hook || !hook->install()) {
+        if (!select_hook_ || !select_hook_->install()) {
             // Runs this again with the box off.
             ui->toggle_sel_trans_->setChecked(false);
             return;
         }
-        floating_window_->set_selection_translation_icon(true);
         selection_window_->set_switch_checked(true);
     } else {
-        if (hook)
-            hook->uninstall();
-        floating_window_->set_selection_translation_icon(false);
+        if (select_hook_)
+            select_hook_->uninstall();
         selection_window_->set_switch_checked(false);
     }
+    const bool on = state == Qt::Checked;
+    settings_->set_install_select_hook(on);
+    emit selection_translation_switched(on);
 }
 
 void Aggregate_form::toggle_sel_trans2()

@@ -1,14 +1,10 @@
 // The hub's interpretation settings page: its button groups, the language's mode buttons, reset,
-// the font-size label and the persisted "setting_form" and "text_trans" groups.
+// the font-size label, and the settings they show and change.
 #include "gui/hub/aggregate_form.h"
 
-#include "core/config/settings_values.h"
-#include "core/selection/select_hook.h"
 #include "ui_aggregate_form.h"
-#include "gui/strip/window1.h"
 
 #include <QButtonGroup>
-#include <QSettings>
 #include <QSignalBlocker>
 #include <algorithm>
 #include <cmath>
@@ -118,88 +114,73 @@ void Aggregate_form::reset_setting()
     ui->combo_box_no_audio_timeout_->setCurrentIndex(1);
 }
 
-void Aggregate_form::read_settings(QSettings& settings)
+void Aggregate_form::show_settings()
 {
-    settings.beginGroup("setting_form");
-    const bool light = settings_bool(settings, "light_background", true);
-    (light ? ui->radio_light_background_ : ui->radio_dark_background_)->setChecked(true);
-    ui->background_opacity_slider_->setValue(settings_int(settings, "background_opacity", 50, 0, 100));
-    show_type_group_->button(settings_int(settings, "show_type_id", 1, 1, 3))->setChecked(true);
-    restore_mode(ui->en_zh_continuous_, ui->en_zh_noncontinuous_, settings_bool(settings, "en_zh_continuous", false));
-    restore_mode(ui->jp_zh_continuous_, ui->jp_zh_noncontinuous_, settings_bool(settings, "jp_zh_continuous", false));
-    lang_group_->button(settings_int(settings, "lang_id", 1, 0, 3))->setChecked(true);
-    ui->font_size_slider_->setValue(settings_int(settings, "sub_font_size", 25, ui->font_size_slider_->minimum(),
-                                                 ui->font_size_slider_->maximum()));
-    ui->combo_box_no_audio_timeout_->setCurrentIndex(
-        settings_int(settings, "no_audio_timeout_index", 1, 0, ui->combo_box_no_audio_timeout_->count() - 1));
-    // The two sound-source selectors mirror each other only on a user's choice; a restored one
-    // is set in both.
-    const int sound_src = settings_int(settings, "sound_src_index", 0, 0, ui->sound_src_->count() - 1);
-    ui->sound_src_->setCurrentIndex(sound_src);
-    subtitle_window_->sound_src_activated(sound_src);
-    settings.endGroup();
-
+    const App_settings& v = *settings_;
+    (v.light_background() ? ui->radio_light_background_ : ui->radio_dark_background_)->setChecked(true);
+    ui->background_opacity_slider_->setValue(v.background_opacity());
+    show_type_group_->button(v.show_type_id())->setChecked(true);
+    restore_mode(ui->en_zh_continuous_, ui->en_zh_noncontinuous_, v.en_zh_continuous());
+    restore_mode(ui->jp_zh_continuous_, ui->jp_zh_noncontinuous_, v.jp_zh_continuous());
+    lang_group_->button(v.lang_id())->setChecked(true);
+    ui->lang_combo_->setCurrentIndex(v.lang_id());
+    ui->font_size_slider_->setValue(v.sub_font_size());
+    ui->combo_box_no_audio_timeout_->setCurrentIndex(v.no_audio_timeout_index());
+    ui->sound_src_->setCurrentIndex(v.sound_src_index());
     // Checking the box installs the selection hook.
-    settings.beginGroup("text_trans");
-    ui->toggle_sel_trans_->setChecked(settings_bool(settings, "install_select_hook", false));
-    settings.endGroup();
+    ui->toggle_sel_trans_->setChecked(v.install_select_hook());
+}
 
+// The pages change the settings; what another window changes (the strip's selectors) comes
+// back through setting_changed.
+void Aggregate_form::connect_settings()
+{
+    App_settings* s = settings_;
+    connect(ui->radio_light_background_, &QRadioButton::toggled, s, &App_settings::set_light_background);
+    connect(ui->background_opacity_slider_, &QSlider::valueChanged, s, &App_settings::set_background_opacity);
+    connect(show_type_group_, &QButtonGroup::idToggled, s, [s](int id, bool checked) {
+        if (checked)
+            s->set_show_type_id(id);
+    });
+    connect(ui->en_zh_continuous_, &QRadioButton::toggled, s, &App_settings::set_en_zh_continuous);
+    connect(ui->jp_zh_continuous_, &QRadioButton::toggled, s, &App_settings::set_jp_zh_continuous);
+    connect(lang_group_, &QButtonGroup::idToggled, s, [s](int id, bool checked) {
+        if (checked)
+            s->set_lang_id(id);
+    });
+    connect(ui->lang_combo_, QOverload<int>::of(&QComboBox::currentIndexChanged), s, &App_settings::set_lang_id);
+    connect(ui->font_size_slider_, &QSlider::valueChanged, s, &App_settings::set_sub_font_size);
+    connect(ui->combo_box_no_audio_timeout_, QOverload<int>::of(&QComboBox::currentIndexChanged), s,
+            &App_settings::set_no_audio_timeout_index);
+    // The two sound-source selectors mirror each other only on a user's choice.
+    connect(ui->sound_src_, QOverload<int>::of(&QComboBox::activated), s, &App_settings::set_sound_src_index);
+    connect(s, &App_settings::changed, this, &Aggregate_form::setting_changed);
+}
+
+void Aggregate_form::setting_changed(App_settings::Key key)
+{
+    switch (key) {
+    case App_settings::Key::lang_id: {
+        const int id = settings_->lang_id();
+        if (lang_group_->checkedId() != id)
+            lang_group_->button(id)->setChecked(true);
+        // Only a real change, so the selectors do not echo each other.
+        if (ui->lang_combo_->currentIndex() != id)
+            ui->lang_combo_->setCurrentIndex(id);
+        break;
+    }
+    case App_settings::Key::sound_src_index: ui->sound_src_->setCurrentIndex(settings_->sound_src_index()); break;
+    default: break;
+    }
+}
+
+void Aggregate_form::load_history()
+{
     sub_history_.load_from_jstr_file(data_dir_);
     render_sub_history();
 }
 
-void Aggregate_form::write_settings(QSettings& settings)
+void Aggregate_form::save_history()
 {
-    settings.beginGroup("setting_form");
-    settings.setValue("light_background", ui->radio_light_background_->isChecked());
-    settings.setValue("background_opacity", ui->background_opacity_slider_->value());
-    settings.setValue("show_type_id", show_type_group_->checkedId());
-    settings.setValue("en_zh_continuous", ui->en_zh_continuous_->isChecked());
-    settings.setValue("jp_zh_continuous", ui->jp_zh_continuous_->isChecked());
-    settings.setValue("lang_id", lang_group_->checkedId());
-    settings.setValue("sub_font_size", ui->font_size_slider_->value());
-    settings.setValue("no_audio_timeout_index", ui->combo_box_no_audio_timeout_->currentIndex());
-    settings.setValue("sound_src_index", ui->sound_src_->currentIndex());
-    settings.endGroup();
-
-    settings.beginGroup("text_trans");
-    const Select_hook* hook = Select_hook::instance();
-    settings.setValue("install_select_hook", hook && hook->is_installed());
-    settings.endGroup();
-
     save_sub_history();
-}
-
-int Aggregate_form::subtitle_font_size() const
-{
-    return ui->font_size_slider_->value();
-}
-
-int Aggregate_form::background_opacity() const
-{
-    return ui->background_opacity_slider_->value();
-}
-
-bool Aggregate_form::is_light_background() const
-{
-    return ui->radio_light_background_->isChecked();
-}
-
-int Aggregate_form::show_type() const
-{
-    return show_type_group_->checkedId();
-}
-
-std::optional<bool> Aggregate_form::continuous_mode(int lang_id) const
-{
-    switch (lang_id) {
-    case 1: return ui->en_zh_continuous_->isChecked();
-    case 3: return ui->jp_zh_continuous_->isChecked();
-    default: return std::nullopt;
-    }
-}
-
-int Aggregate_form::no_audio_timeout_minutes(int index) const
-{
-    return ui->combo_box_no_audio_timeout_->itemText(index).toInt();
 }

@@ -4,7 +4,6 @@
 
 #include "core/worker/audio_worker.h"
 #include "ui_aggregate_form.h"
-#include "gui/strip/window1.h"
 
 #include <QTimer>
 

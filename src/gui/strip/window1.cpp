@@ -1,9 +1,7 @@
 // The subtitle strip: construction, wiring, settings and window-level events.
 #include "gui/strip/window1.h"
 
-#include "gui/hub/aggregate_form.h"
-#include "platform/audio_device.h"
-#include "core/log/private_files.h"
+#include "core/worker/audio_worker.h"
 #include "ui_subtitle_window.h"
 #include "core/placement/window_geometry.h"
 
@@ -13,7 +11,6 @@
 #include <QIcon>
 #include <QKeyEvent>
 #include <QScreen>
-#include <QStandardPaths>
 #include <QTimer>
 #include <QWindow>
 #include <easylogging++.h>
@@ -29,10 +26,8 @@ const char* const tooltip_to_hide_menu = "隐藏菜单";
 const char* const tooltip_to_show_menu = "显示菜单";
 }  // namespace
 
-MainWindow::MainWindow(std::shared_ptr<platform::Audio_system> audio, const QString& data_dir,
-                       std::shared_ptr<platform::Secret_store> secrets, QWidget* parent)
-    : QDialog(parent), ui(new Ui::Subtitle_window), worker_(audio ? std::move(audio) : platform::default_audio_system()),
-      token_storage_(secrets ? std::move(secrets) : platform::default_secret_store())
+MainWindow::MainWindow(Audio_worker_thr& worker, App_settings& settings, QWidget* parent)
+    : QDialog(parent), ui(new Ui::Subtitle_window), worker_(worker), settings_(settings)
 {
     init_resources();
     ui->setupUi(this);
@@ -58,64 +53,30 @@ MainWindow::MainWindow(std::shared_ptr<platform::Audio_system> audio, const QStr
                        static_cast<QWidget*>(ui->subtitle_label_trans)})
         w->setMouseTracking(true);
 
-    if (!data_dir.isEmpty()) {
-        const QString dir = data_dir + "/settings";
-        make_private_dir(data_dir);
-        make_private_dir(dir);
-        settings_path_ = dir + "/mainwindow.ini";
-    }
-
     connect(&worker_, &Audio_worker_thr::show_msg, this, &MainWindow::show_msg);
     connect(&worker_, &Audio_worker_thr::show_subtitle, this, &MainWindow::show_subtitle, Qt::QueuedConnection);
     connect(&worker_, &Audio_worker_thr::task_stopped, this, &MainWindow::task_stopped);
+    connect(&worker_, &Audio_worker_thr::show_updating, this, &MainWindow::show_updating);
     connect(ui->close_btn, &QPushButton::clicked, this, &QDialog::close);
     connect(ui->minimize_btn, &QPushButton::clicked, this, &MainWindow::minimize_window);
     connect(ui->btn_toggle_menu_, &QPushButton::clicked, this, &MainWindow::toggle_menu);
-    connect(ui->btn_login_and_settting_, &QPushButton::clicked, this, &MainWindow::show_login_and_setting);
-
-    hub_ = new Aggregate_form(&worker_, this, data_dir);
-    connect(ui->sound_src_, QOverload<int>::of(&QComboBox::activated), hub_, &Aggregate_form::sound_src_activated);
-    connect(ui->lang_combo_, QOverload<int>::of(&QComboBox::currentIndexChanged), hub_,
-            &Aggregate_form::lang_combo_current_index_changed);
-    connect(hub_, &Aggregate_form::send_auth_code_clicked, this, &MainWindow::send_auth_code);
-    connect(hub_, &Aggregate_form::login_clicked, this, &MainWindow::login);
-    connect(hub_, &Aggregate_form::logout_clicked, this, &MainWindow::logout);
-    connect(hub_, &Aggregate_form::weixin_login_clicked, this, &MainWindow::btn_weixin_clicked);
-    connect(hub_, &Aggregate_form::qq_login_clicked, this, &MainWindow::btn_qq_clicked);
-    connect(hub_, &Aggregate_form::lang_toggled, this, &MainWindow::switched_trans_lang);
-    connect(hub_, &Aggregate_form::show_type_toggled, this, &MainWindow::toggle_subtitle_show_type);
-    connect(hub_, &Aggregate_form::continuous_mode_toggled, this, &MainWindow::radio_continuous_mode_toggled);
-    connect(hub_, &Aggregate_form::fetch_quota, this, &MainWindow::fetch_quota);
-    connect(hub_, &Aggregate_form::font_size_changed, this, &MainWindow::change_subtitle_font_size);
-    connect(hub_, &Aggregate_form::no_audio_timeout_changed, this, &MainWindow::no_audio_timeout_changed);
+    connect(ui->btn_login_and_settting_, &QPushButton::clicked, this, &MainWindow::hub_wanted);
     connect(ui->toggle_btn, &QPushButton::clicked, this, &MainWindow::toggle_btn_clicked);
-    connect(hub_, &Aggregate_form::toggle_task_clicked, this, &MainWindow::toggle_btn_clicked);
-    connect(&worker_, &Audio_worker_thr::login_err, this, &MainWindow::login_err);
-    connect(&worker_, &Audio_worker_thr::login_succ, this, &MainWindow::login_succ);
-    connect(&worker_, &Audio_worker_thr::send_auth_code_err, this, &MainWindow::send_auth_code_err);
-    connect(&worker_, &Audio_worker_thr::logouted, this, &MainWindow::logouted);
-    connect(&worker_, &Audio_worker_thr::set_quota_msg, this, &MainWindow::set_quota_msg);
-    connect(&worker_, &Audio_worker_thr::show_updating, this, &MainWindow::show_updating);
 
-    read_settings();
-    change_background_opacity(hub_->background_opacity());
-    connect(hub_, &Aggregate_form::brightness_toggled, this, &MainWindow::toggle_brightness);
-    connect(hub_, &Aggregate_form::background_opacity_changed, this, &MainWindow::change_background_opacity);
-    // Connected after the settings are read: restoring the language is not a choice to comment on.
-    connect(ui->lang_combo_, QOverload<int>::of(&QComboBox::currentIndexChanged), this,
-            &MainWindow::switched_trans_type_radio);
-    connect(ui->lang_combo_, QOverload<int>::of(&QComboBox::currentIndexChanged), hub_,
-            &Aggregate_form::switched_trans_lang);
-
-    worker_.start(QThread::InheritPriority);
-    worker_.spawn_check_update_info();
-    worker_.spawn_mark_dau();
-
-    code_timer_ = new QTimer(this);
-    connect(code_timer_, &QTimer::timeout, this, &MainWindow::update_btn_get_auth_code);
+    // The selectors start from the settings; a restored language is not a choice to comment on,
+    // so they are connected afterwards.
+    ui->lang_combo_->setCurrentIndex(settings_.lang_id());
+    ui->sound_src_->setCurrentIndex(settings_.sound_src_index());
+    apply_show_type(settings_.show_type_id());
+    change_background_opacity();
+    connect(ui->lang_combo_, QOverload<int>::of(&QComboBox::currentIndexChanged), &settings_,
+            &App_settings::set_lang_id);
+    connect(ui->sound_src_, QOverload<int>::of(&QComboBox::activated), &settings_,
+            &App_settings::set_sound_src_index);
+    connect(&settings_, &App_settings::changed, this, &MainWindow::setting_changed);
 
     // The greeting too is in the chosen size.
-    set_label_point_size(hub_->subtitle_font_size());
+    set_label_point_size(settings_.sub_font_size());
     arrange_lines();
     // Docked again now that its height is known.
     place_on_screen();
@@ -123,14 +84,7 @@ MainWindow::MainWindow(std::shared_ptr<platform::Audio_system> audio, const QStr
 
 MainWindow::~MainWindow()
 {
-    delete hub_;
-    hub_ = nullptr;
     delete ui;
-}
-
-QString MainWindow::default_data_dir()
-{
-    return QStandardPaths::writableLocation(QStandardPaths::AppLocalDataLocation);
 }
 
 void MainWindow::place_on_screen()
@@ -169,32 +123,12 @@ void MainWindow::minimize_window()
     setWindowState(windowState() | Qt::WindowMinimized);
 }
 
-void MainWindow::show_login_and_setting()
-{
-    hub_->setWindowState((hub_->windowState() & ~Qt::WindowMinimized) | Qt::WindowActive);
-    hub_->show();
-    hub_->raise();
-    hub_->activateWindow();
-}
-
 void MainWindow::bring_to_front()
 {
     setWindowState(windowState() & ~Qt::WindowMinimized);
     show();
     raise();
     activateWindow();
-    if (hub_->isVisible())
-        show_login_and_setting();
-}
-
-void MainWindow::hide_before_screen_capture()
-{
-    hide();
-}
-
-void MainWindow::show_after_screen_capture()
-{
-    show();
 }
 
 void MainWindow::keyPressEvent(QKeyEvent* event)
@@ -210,28 +144,21 @@ void MainWindow::keyPressEvent(QKeyEvent* event)
 void MainWindow::showEvent(QShowEvent* event)
 {
     QDialog::showEvent(event);
-    if (!hub_)
-        return;
-    hub_->set_toggle_subtitle_frame_checkbox_without_slot(true);
-    hub_->declare_tc_status();
+    emit shown();
 }
 
 void MainWindow::hideEvent(QHideEvent* event)
 {
     QDialog::hideEvent(event);
-    if (!hub_)
-        return;
-    hub_->on_subtitle_window_hidden();
-    hub_->set_toggle_subtitle_frame_checkbox_without_slot(false);
+    emit hidden();
 }
 
 void MainWindow::closeEvent(QCloseEvent* event)
 {
-    hub_->set_toggle_subtitle_frame_checkbox_without_slot(false);
-    hub_->detect_tc_status(2);
+    emit closing();
     // While another window of the program is on screen, closing the strip only hides it; the
     // hub brings it back.
-    if (hub_->isVisible() || hub_->is_floating_window_visible()) {
+    if (other_windows_open_ && other_windows_open_()) {
         event->ignore();
         hide();
         return;

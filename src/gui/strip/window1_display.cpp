@@ -1,7 +1,6 @@
 // The subtitle strip: how subtitles and messages are shown, and its appearance settings.
 #include "gui/strip/window1.h"
 
-#include "gui/hub/aggregate_form.h"
 #include "ui_subtitle_window.h"
 
 #include <QBoxLayout>
@@ -134,11 +133,10 @@ void MainWindow::show_subtitle(QList<QString> subtitle_pair)
     else
         ui->subtitle_label_trans->setText(subtitle_pair[1]);
 
-    const int size = hub_->subtitle_font_size();
+    const int size = settings_.sub_font_size();
     if (size != ui->subtitle_label->font().pointSize())
         set_label_point_size(size);
     arrange_lines();
-    hub_->declare_tc_status();
 }
 
 void MainWindow::show_msg(const QString& msg)
@@ -154,24 +152,22 @@ void MainWindow::show_msg(const QString& msg)
     arrange_lines();
 }
 
-void MainWindow::change_subtitle_font_size(int)
+void MainWindow::change_subtitle_font_size()
 {
     QString source = ui->subtitle_label->text();
     if (source.isEmpty())
         source = greeting;
     QString trans = ui->subtitle_label_trans->text();
-    if (trans.isEmpty() && hub_->show_type() == 3)
+    if (trans.isEmpty() && settings_.show_type_id() == 3)
         trans = greeting;
     if (source == greeting && trans == greeting)
         trans.clear();
     show_subtitle({source, trans});
 }
 
-void MainWindow::toggle_subtitle_show_type(int id, bool checked)
+void MainWindow::apply_show_type(int id)
 {
-    if (!checked)
-        return;
-    if (isVisible() && hub_->subtitle_font_size() != ui->subtitle_label_trans->font().pointSize()) {
+    if (isVisible() && settings_.sub_font_size() != ui->subtitle_label_trans->font().pointSize()) {
         ui->subtitle_label->clear();
         ui->subtitle_label_trans->clear();
     }
@@ -183,10 +179,10 @@ void MainWindow::toggle_subtitle_show_type(int id, bool checked)
     arrange_lines();
 }
 
-void MainWindow::change_background_opacity(int value)
+void MainWindow::change_background_opacity()
 {
-    const bool light = hub_->is_light_background();
-    const QString v = QString::number(value);
+    const bool light = settings_.light_background();
+    const QString v = QString::number(settings_.background_opacity());
 
     setStyleSheet(QString("QDialog, QDialog > QLabel, QDialog > .QWidget, QDialog > .QWidget > QWidget { ") +
                   (light ? "background-color: rgba(255,255,255," : "background-color: rgba(0,0,0,") + v + "%); }");
@@ -224,7 +220,3 @@ void MainWindow::change_background_opacity(int value)
     ui->close_btn->setIcon(QIcon(":/icon/version2/misuse.png"));
 }
 
-void MainWindow::toggle_brightness(bool)
-{
-    change_background_opacity(hub_->background_opacity());
-}

@@ -1,7 +1,7 @@
 // The subtitle strip: starting and stopping an interpretation task.
 #include "gui/strip/window1.h"
 
-#include "gui/hub/aggregate_form.h"
+#include "core/worker/audio_worker.h"
 #include "core/subtitle/interpretation_mode.h"
 #include "ui_subtitle_window.h"
 
@@ -14,8 +14,8 @@ const char* const task_stopped_text = "语音任务已停止, 岚音同传为您
 std::string MainWindow::get_lang() const
 {
     const int index = ui->lang_combo_->currentIndex();
-    // Only the English and Japanese pairs have a continuous switch; the hub holds it.
-    const Mode_row* row = mode_for_selector(index, hub_->continuous_mode(index).value_or(false));
+    // Only the English and Japanese pairs have a continuous switch.
+    const Mode_row* row = mode_for_selector(index, settings_.continuous_mode(index).value_or(false));
     return row ? row->name : std::string();
 }
 
@@ -49,7 +49,7 @@ void MainWindow::toggle_btn_clicked()
 
     worker_.trans_type = mode_;
     worker_.use_system_audio = ui->sound_src_->currentIndex() == 1;
-    worker_.skip_trans = hub_->show_type() == 2;
+    worker_.skip_trans = settings_.show_type_id() == 2;
     if (!worker_.spawn_task())
         return;
     show_msg("已开始录音");
@@ -73,7 +73,7 @@ void MainWindow::toggle_icon_to_stop()
     ui->toggle_btn->setToolTip("停止");
     for (QWidget* w : {ui->lang_combo_, ui->sound_src_})
         w->setEnabled(false);
-    hub_->show_task_running(true);
+    emit task_running_changed(true);
 }
 
 void MainWindow::toggle_icon_to_start()
@@ -83,5 +83,5 @@ void MainWindow::toggle_icon_to_start()
     ui->toggle_btn->setToolTip("开始语音翻译");
     for (QWidget* w : {ui->lang_combo_, ui->sound_src_})
         w->setEnabled(true);
-    hub_->show_task_running(false);
+    emit task_running_changed(false);
 }

@@ -38,13 +38,12 @@ Web_login::Web_login(QWidget* parent, std::shared_ptr<platform::Web_view_factory
     label_->setStyleSheet("background-color: rgb(255,255,255,0%);\ncolor:red");
     layout->addWidget(label_);
 
-    if (!views)
-        views = platform::desktop_web_view_factory();
     platform::Web_view_handlers handlers;
     handlers.navigation_complete = [this](const QUrl& address) { on_WebBrowser_NavigateComplete(address); };
     handlers.trust_certificate = chain_is_trusted;
-    QString error;
-    browser_ = views->create(this, std::move(handlers), error);
+    QString error = "this desktop offers no browser";
+    if (views)
+        browser_ = views->create(this, std::move(handlers), error);
     if (!browser_) {
         LOG(ERROR) << "web login: no embedded browser: " << error.toStdString();
         return;

@@ -18,8 +18,8 @@ class Web_view_factory;
 class Web_login : public QDialog {
     Q_OBJECT
 public:
-    // `views` makes the browser; null: the desktop's (loaded now, on first use).
-    explicit Web_login(QWidget* parent, std::shared_ptr<platform::Web_view_factory> views = nullptr);
+    // `views` makes the browser (the desktop's loads it on first use); null: no browser.
+    Web_login(QWidget* parent, std::shared_ptr<platform::Web_view_factory> views);
     ~Web_login() override;
 
     // Starts a login with "wexin", "weibo" or "qq".

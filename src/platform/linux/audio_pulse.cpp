@@ -5,7 +5,6 @@
 #include "platform/linux/audio_pulse_client.h"
 #include "platform/linux/pulse_connection.h"
 
-#include <cstdio>
 #include <easylogging++.h>
 
 namespace platform {
@@ -42,12 +41,10 @@ class Pulse_audio_system : public Audio_system {
 public:
     long get_default_device(bool render, std::shared_ptr<Audio_device>& device) override
     {
-        // The same diagnostic lines as the device enumerator's: reaching the server stands for
-        // creating the enumerator, the lookup for asking it for the default endpoint.
         Connection connection;
         long err = connection.connect();
         if (err) {
-            std::printf("error: CoCreateInstance(IMMDeviceEnumerator) failed: hr = 0x%08x\n", unsigned(err));
+            LOG(ERROR) << "pulseaudio: no sound server: " << pa_strerror(int(err));
             return err;
         }
         pulse::Server_defaults defaults;
@@ -65,7 +62,6 @@ public:
         }
         if (err) {
             LOG(ERROR) << "pulseaudio default " << (render ? "sink" : "source") << ": " << pa_strerror(int(err));
-            std::printf("error: IMMDeviceEnumerator::GetDefaultAudioEndpoint failed: hr = 0x%08x\n", unsigned(err));
             return err;
         }
         device = std::make_shared<Pulse_device>(std::move(endpoint));

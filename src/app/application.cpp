@@ -1,0 +1,190 @@
+#include "app/application.h"
+
+#include "app/account_flow.h"
+#include "core/log/private_files.h"
+#include "core/placement/launcher_placement.h"
+#include "core/selection/select_hook.h"
+#include "core/worker/audio_worker.h"
+#include "gui/hub/aggregate_form.h"
+#include "gui/screenshot/capture_flow.h"
+#include "gui/screenshot/screenshot_page.h"
+#include "gui/selection/context_menu_on_floating_window.h"
+#include "gui/selection/floating_window.h"
+#include "gui/strip/window1.h"
+#include "platform/global_mouse.h"
+#include "platform/text_selection.h"
+
+#include <QCoreApplication>
+#include <QEvent>
+#include <QStandardPaths>
+#include <easylogging++.h>
+
+namespace {
+
+QString settings_path_in(const QString& data_dir)
+{
+    if (data_dir.isEmpty())
+        return {};
+    make_private_dir(data_dir);
+    make_private_dir(data_dir + "/settings");
+    return data_dir + "/settings/mainwindow.ini";
+}
+
+}  // namespace
+
+Application::Application(Desktop_services services, const QString& data_dir)
+    : settings_(settings_path_in(data_dir)), token_storage_(std::move(services.secrets)),
+      worker_(std::make_unique<Audio_worker_thr>(std::move(services.audio)))
+{
+    settings_.read();
+    worker_->account().set_user_token(token_storage_.restore(settings_).toStdString());
+    worker_->account().set_vip(settings_.vip());
+    worker_->no_audio_timeout_minutes = settings_.no_audio_timeout_minutes();
+
+    if (services.mouse && services.selection)
+        select_hook_ = std::make_unique<Select_hook>(std::move(services.mouse), std::move(services.selection));
+    strip_ = std::make_unique<MainWindow>(*worker_, settings_);
+    launcher_ = std::make_unique<Floating_window>(nullptr);
+    const QRect screen = strip_->get_screen_rect();
+    launcher_->set_screen_rect(screen);
+    launcher_->move(floating_window_position(screen, launcher_->size()));
+    hub_ = std::make_unique<Aggregate_form>(worker_.get(), &settings_,
+                                            Aggregate_form::Peers{strip_.get(), launcher_.get()},
+                                            select_hook_.get(), data_dir);
+    capture_flow_ = std::make_unique<Capture_flow>(
+        hub_.get(), Capture_flow::Strip{strip_.get(), [this] { strip_->hide(); }, [this] { strip_->show(); }});
+
+    Account_flow::Hooks hooks;
+    hooks.show_msg = [this](const QString& msg) { strip_->show_msg(msg); };
+    hooks.save_logged_in = [this] { write_settings(); };
+    hooks.save_logged_out = [this] { write_logged_out_settings(); };
+    account_ = std::make_unique<Account_flow>(*worker_, *hub_, strip_.get(), std::move(services.web_views),
+                                              std::move(hooks));
+    account_->show_stored_login(!worker_->account().user_token().empty(), settings_.user_name());
+
+    connect_strip_and_hub();
+    connect_launcher();
+    connect_capture();
+
+    worker_->start(QThread::InheritPriority);
+    worker_->spawn_check_update_info();
+    worker_->spawn_mark_dau();
+}
+
+Application::~Application() = default;
+
+QString Application::default_data_dir()
+{
+    return QStandardPaths::writableLocation(QStandardPaths::AppLocalDataLocation);
+}
+
+void Application::connect_strip_and_hub()
+{
+    MainWindow* strip = strip_.get();
+    Aggregate_form* hub = hub_.get();
+    connect(strip, &MainWindow::hub_wanted, this, &Application::show_hub);
+    connect(strip, &MainWindow::shown, hub, &Aggregate_form::strip_shown);
+    connect(strip, &MainWindow::hidden, hub, &Aggregate_form::strip_hidden);
+    connect(strip, &MainWindow::closing, hub, &Aggregate_form::strip_closing);
+    connect(strip, &MainWindow::task_running_changed, hub, &Aggregate_form::show_task_running);
+    connect(hub, &Aggregate_form::toggle_task_clicked, strip, &MainWindow::toggle_btn_clicked);
+    // A subtitle on the strip is an interpretation someone sees.
+    connect(worker_.get(), &Audio_worker_thr::show_subtitle, hub, &Aggregate_form::declare_tc_status,
+            Qt::QueuedConnection);
+    strip->set_other_windows_open([this] { return hub_->isVisible() || launcher_->isVisible(); });
+    connect(&settings_, &App_settings::changed, this, [this](App_settings::Key key) {
+        if (key == App_settings::Key::no_audio_timeout_index)
+            worker_->no_audio_timeout_minutes = settings_.no_audio_timeout_minutes();
+    });
+}
+
+void Application::connect_launcher()
+{
+    Floating_window* launcher = launcher_.get();
+    Aggregate_form* hub = hub_.get();
+    Context_menu_on_floating_window* menu = launcher->context_menu();
+    connect(launcher, &Floating_window::btn_xy_clicked, hub, &Aggregate_form::floating_window_btn_xy_clicked);
+    connect(launcher, &Floating_window::btn_screen_capture_clicked, hub, &Aggregate_form::start_screen_capture);
+    connect(menu, &Context_menu_on_floating_window::show_subtitle_clicked, hub, &Aggregate_form::show_subtitle_win);
+    connect(menu, &Context_menu_on_floating_window::show_subtitle_clicked, launcher,
+            &Floating_window::close_context_menu);
+    connect(menu, &Context_menu_on_floating_window::close_floating_win_clicked, hub,
+            &Aggregate_form::close_floating_window);
+    connect(menu, &Context_menu_on_floating_window::toggle_sel_trans_clicked, hub, &Aggregate_form::toggle_sel_trans2);
+    connect(hub, &Aggregate_form::selection_translation_switched, launcher,
+            &Floating_window::set_selection_translation_icon);
+    // The hub switched it on from the settings before this connection existed.
+    launcher->set_selection_translation_icon(select_hook_ && select_hook_->is_installed());
+}
+
+void Application::connect_capture()
+{
+    Capture_flow* flow = capture_flow_.get();
+    Screenshot_page* page = hub_->screenshot_page();
+    connect(hub_.get(), &Aggregate_form::screen_capture_wanted, flow, &Capture_flow::start_screen_capture);
+    connect(hub_.get(), &Aggregate_form::hidden, flow, &Capture_flow::hub_hidden);
+    connect(strip_.get(), &MainWindow::hidden, flow, &Capture_flow::on_subtitle_window_hidden);
+    connect(flow, &Capture_flow::capture_starting, page, &Screenshot_page::prepare_for_capture);
+    connect(flow, &Capture_flow::capture_completed, page, &Screenshot_page::capture_completed);
+    connect(flow, &Capture_flow::capture_canceled, page, &Screenshot_page::capture_canceled);
+}
+
+void Application::show()
+{
+    strip_->show();
+}
+
+void Application::show_hub()
+{
+    hub_->setWindowState((hub_->windowState() & ~Qt::WindowMinimized) | Qt::WindowActive);
+    hub_->show();
+    hub_->raise();
+    hub_->activateWindow();
+}
+
+void Application::bring_to_front()
+{
+    strip_->bring_to_front();
+    if (hub_->isVisible())
+        show_hub();
+}
+
+bool Application::is_logged_in() const
+{
+    return hub_->is_logged_in();
+}
+
+void Application::write_settings()
+{
+    if (settings_.path().isEmpty())
+        return;
+    settings_.set_user_name(hub_->user_name());
+    settings_.set_vip(worker_->account().is_vip());
+    token_storage_.save(settings_, QString::fromStdString(worker_->account().user_token()));
+    settings_.write();
+    hub_->save_history();
+}
+
+void Application::write_logged_out_settings()
+{
+    token_storage_.forget();
+    if (settings_.path().isEmpty())
+        return;
+    settings_.set_user_name(QString());
+    settings_.set_token(QString());
+    settings_.set_vip(false);
+    settings_.write({App_settings::Key::user_name, App_settings::Key::token, App_settings::Key::vip});
+}
+
+void Application::shut_down(int ret)
+{
+    // A task that does not stop in time does not hold up the exit: the stopped event loop and
+    // the worker's destructor end it.
+    worker_->break_task();
+    // Sentences the worker handed over just before the task stopped are still queued for the
+    // hub; they belong in the history written next.
+    QCoreApplication::sendPostedEvents(hub_.get(), QEvent::MetaCall);
+    write_settings();
+    worker_->io_context().stop();
+    LOG(INFO) << "after app.exec(), ret:" << ret;
+}

@@ -1,0 +1,19 @@
+#pragma once
+// The desktop's own services with the sound server and the secret store a test controls; a null
+// one stays the desktop's.
+#include "app/desktop_services.h"
+#include "platform/audio_device.h"
+#include "platform/secret_store.h"
+
+#include <memory>
+
+inline Desktop_services test_desktop(std::shared_ptr<platform::Audio_system> audio,
+                                     std::shared_ptr<platform::Secret_store> secrets = nullptr)
+{
+    Desktop_services services = desktop_services();
+    if (audio)
+        services.audio = std::move(audio);
+    if (secrets)
+        services.secrets = std::move(secrets);
+    return services;
+}
