@@ -106,8 +106,6 @@ void Single_instance::serve(QLocalSocket* peer)
             peer->abort();
             return;
         }
-        if (*action == Cli_action::start)
-            emit activation_requested();
         emit action_requested(*action);
         peer->write(answer_line(*action));
         peer->disconnectFromServer();

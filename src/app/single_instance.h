@@ -42,9 +42,8 @@ public:
     QString socket_path() const { return socket_path_; }
 
 signals:
-    // A later start asked the running program to bring its windows to the front.
-    void activation_requested();
-    // A later start handed over an action (start included, after activation_requested).
+    // A later start handed over its action; a plain start (Cli_action::start) asks for the
+    // windows to come to the front.
     void action_requested(Cli_action action);
 
 private:

@@ -40,18 +40,12 @@ protected:
 TEST_F(Single_instance_actions, each_action_reaches_the_running_program_once)
 {
     QSignalSpy actions(running_.get(), &Single_instance::action_requested);
-    QSignalSpy raised(running_.get(), &Single_instance::activation_requested);
-    int expected_raises = 0;
     for (Cli_action action : {Cli_action::screenshot, Cli_action::translate_selection, Cli_action::show_hub,
                               Cli_action::toggle_subtitles, Cli_action::start}) {
         actions.clear();
         EXPECT_EQ(second_start(action), Single_instance::Role::raised_other);
         ASSERT_EQ(actions.size(), 1);
         EXPECT_EQ(actions[0][0].value<Cli_action>(), action);
-        if (action == Cli_action::start)
-            ++expected_raises;
-        // Only a plain start brings the windows to the front by itself.
-        EXPECT_EQ(raised.size(), expected_raises);
     }
 }
 

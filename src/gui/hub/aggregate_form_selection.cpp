@@ -124,6 +124,12 @@ void Aggregate_form::hide_selection_translate_button()
     selection_button_->hide();
 }
 
+void Aggregate_form::translate_in_popup(const QString& text, const QPoint& point)
+{
+    when_text_selected(text, point);
+    start_selection_translate();
+}
+
 void Aggregate_form::start_selection_translate()
 {
     hide_selection_translate_button();
