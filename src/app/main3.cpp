@@ -79,7 +79,10 @@ int main(int argc, char** argv)
     case Single_instance::Role::first:
         break;
     case Single_instance::Role::raised_other:
-        LOG(INFO) << "already running; handed over: " << request_line(command_line.action).trimmed().toStdString();
+        if (command_line.action == Cli_action::start)
+            LOG(INFO) << "already running; brought its windows to the front";
+        else
+            LOG(INFO) << "already running; handed over: " << request_line(command_line.action).trimmed().toStdString();
         return 0;
     case Single_instance::Role::other_not_answering:
         LOG(ERROR) << "already running, but it does not answer: " << instance.socket_path().toStdString();

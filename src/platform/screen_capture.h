@@ -1,7 +1,8 @@
 #pragma once
-// A picture of the screen, asked for and delivered later: on X11 the program reads the screen
-// itself, on Wayland the desktop's portal takes the picture (and may first ask the user). Exactly
-// one of the three signals answers each request, on the thread the object lives on.
+// A picture of the screen, asked for and delivered by a signal: on X11 the program reads the
+// screen itself (the answer comes inside request()), on Wayland the desktop's portal takes the
+// picture (and may first ask the user; the answer comes later). Exactly one of the three signals
+// answers each request, on the thread the object lives on.
 #include <QImage>
 #include <QObject>
 #include <QRect>

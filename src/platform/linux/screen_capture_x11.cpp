@@ -1,12 +1,12 @@
 // The screen read by the program itself: on X11 any client may read the root window. The answer
-// is posted rather than given inside request(), as the portal's is.
+// comes at once, inside request(), so the overlay is up before any other event is handled, as
+// it always was on X11.
 #include "platform/linux/screen_capture_portal.h"
 #include "platform/screen_capture.h"
 
 #include <QGuiApplication>
 #include <QPixmap>
 #include <QScreen>
-#include <QTimer>
 
 namespace platform {
 
@@ -18,18 +18,14 @@ public:
 
     void request(const QRect& screen) override
     {
-        if (busy_)
-            return;
-        busy_ = true;
-        QTimer::singleShot(0, this, [this, screen] { grab(screen); });
+        grab(screen);
     }
 
-    bool is_busy() const override { return busy_; }
+    bool is_busy() const override { return false; }
 
 private:
     void grab(const QRect& geometry)
     {
-        busy_ = false;
         QScreen* screen = nullptr;
         for (QScreen* candidate : QGuiApplication::screens())
             if (candidate->geometry() == geometry)
@@ -47,8 +43,6 @@ private:
         }
         emit captured(picture, screen->geometry());
     }
-
-    bool busy_ = false;
 };
 
 }  // namespace
