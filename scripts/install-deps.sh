@@ -37,6 +37,15 @@ PACKAGES=(
   dpkg-dev file desktop-file-utils appstream
   # tests: a private Secret Service for the token store (session bus, keyring, libsecret)
   dbus gnome-keyring libsecret-1-0
+  # Wayland desktops for the tests and the tries end to end: GNOME's compositor headless with
+  # XWayland, sway (wlroots), Wayland-native windows (zenity on GTK), grim and wl-clipboard; the
+  # desktop portal with its wlroots back end (Screenshot, needs PipeWire in the session) and its
+  # GTK back end (the Access interface, without which the portal offers no Screenshot at all);
+  # python3-dbus and python3-gi hold mutter's remote-desktop session that gives the headless
+  # seat a keyboard and a pointer; GStreamer's PipeWire source takes a picture of mutter's screen
+  mutter xwayland zenity sway grim wl-clipboard
+  xdg-desktop-portal xdg-desktop-portal-wlr xdg-desktop-portal-gtk pipewire wireplumber
+  python3-dbus python3-gi gstreamer1.0-pipewire gstreamer1.0-tools
   # the sanitizer build and the fuzz targets (scripts/test-sanitizers.sh, scripts/fuzz.sh): clang,
   # its sanitizer and libFuzzer runtimes (only recommended by clang), the symbolizer for reports
   clang libclang-rt-14-dev llvm-14

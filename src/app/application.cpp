@@ -3,6 +3,7 @@
 #include "app/account_flow.h"
 #include "core/log/private_files.h"
 #include "core/placement/launcher_placement.h"
+#include "core/selection/selection_placement.h"
 #include "core/selection/select_hook.h"
 #include "core/worker/audio_worker.h"
 #include "gui/hub/aggregate_form.h"
@@ -10,12 +11,16 @@
 #include "gui/screenshot/screenshot_page.h"
 #include "gui/selection/context_menu_on_floating_window.h"
 #include "gui/selection/floating_window.h"
+#include "gui/selection/selection_translate_button.h"
 #include "gui/strip/window1.h"
 #include "platform/global_mouse.h"
 #include "platform/text_selection.h"
 
+#include <QClipboard>
 #include <QCoreApplication>
 #include <QEvent>
+#include <QGuiApplication>
+#include <QScreen>
 #include <QStandardPaths>
 #include <easylogging++.h>
 
@@ -41,8 +46,11 @@ Application::Application(Desktop_services services, const QString& data_dir)
     worker_->account().set_vip(settings_.vip());
     worker_->no_audio_timeout_minutes = settings_.no_audio_timeout_minutes();
 
-    if (services.mouse && services.selection)
+    if (services.selection) {
         select_hook_ = std::make_unique<Select_hook>(std::move(services.mouse), std::move(services.selection));
+        select_hook_->set_place_without_pointer([this] { return selection_place_without_pointer(); });
+    }
+    screen_capture_ = std::move(services.screen_capture);
     strip_ = std::make_unique<MainWindow>(*worker_, settings_);
     launcher_ = std::make_unique<Floating_window>(nullptr);
     const QRect screen = strip_->get_screen_rect();
@@ -55,6 +63,7 @@ Application::Application(Desktop_services services, const QString& data_dir)
                                             select_hook_.get(), data_dir);
     capture_flow_ = std::make_unique<Capture_flow>(
         hub_.get(), Capture_flow::Strip{strip_.get(), [this] { strip_->hide(); }, [this] { strip_->show(); }});
+    capture_flow_->set_screen_capture(screen_capture_.get());
 
     Account_flow::Hooks hooks;
     hooks.show_msg = [this](const QString& msg) { strip_->show_msg(msg); };
@@ -162,6 +171,55 @@ void Application::connect_capture()
     connect(flow, &Capture_flow::capture_canceled, this, launcher_back);
     connect(flow, &Capture_flow::capture_completed, page, &Screenshot_page::capture_completed);
     connect(flow, &Capture_flow::capture_canceled, page, &Screenshot_page::capture_canceled);
+    connect(flow, &Capture_flow::capture_failed, page, &Screenshot_page::capture_failed);
+}
+
+QPoint Application::selection_place_without_pointer() const
+{
+    // Beside the launcher where it is shown, else in a corner of the screen the strip is on.
+    const QRect launcher = launcher_->isVisible() ? launcher_->frameGeometry() : QRect();
+    QScreen* screen = launcher_->isVisible() ? launcher_->screen() : strip_->screen();
+    if (!screen)
+        screen = QGuiApplication::primaryScreen();
+    const QRect area = screen ? screen->availableGeometry() : QRect(0, 0, 1280, 800);
+    return place_without_pointer(launcher, Selection_translate_button::button_size(), area);
+}
+
+void Application::translate_selection_now()
+{
+    const QString text = select_hook_ ? select_hook_->current_selection()
+                                      : QGuiApplication::clipboard()->text(QClipboard::Selection);
+    if (text.trimmed().isEmpty()) {
+        LOG(INFO) << "translate-selection: nothing is selected";
+        strip_->show_msg(QStringLiteral("没有选中的文字: 请先选中要翻译的文字"));
+        return;
+    }
+    hub_->translate_in_popup(text, selection_place_without_pointer());
+}
+
+void Application::perform(Cli_action action)
+{
+    LOG(INFO) << "command-line action " << request_line(action).trimmed().toStdString();
+    switch (action) {
+    case Cli_action::start:
+        bring_to_front();
+        break;
+    case Cli_action::screenshot:
+        hub_->start_screen_capture();
+        break;
+    case Cli_action::translate_selection:
+        translate_selection_now();
+        break;
+    case Cli_action::show_hub:
+        show_hub();
+        break;
+    case Cli_action::toggle_subtitles:
+        if (strip_->isVisible() && !strip_->isMinimized())
+            strip_->hide();
+        else
+            strip_->bring_to_front();
+        break;
+    }
 }
 
 void Application::show()

@@ -3,6 +3,7 @@
 // floating launcher, the capture flow and the selection hook, hands each the services it needs
 // and connects them. The windows know nothing of each other; what one needs from another goes
 // through the connections made here.
+#include "app/command_line.h"
 #include "app/desktop_services.h"
 #include "core/account/user_token_storage.h"
 #include "core/config/app_settings.h"
@@ -38,6 +39,9 @@ public:
     // is open.
     void bring_to_front();
 
+    // An action of the command line, this start's or a later one's.
+    void perform(Cli_action action);
+
     // Writes every setting and the history; after a logout, only the emptied account.
     void write_settings();
     void write_logged_out_settings();
@@ -71,6 +75,8 @@ private:
     void connect_strip_and_hub();
     void connect_launcher();
     void connect_capture();
+    QPoint selection_place_without_pointer() const;
+    void translate_selection_now();
 
     App_settings settings_;
     User_token_storage token_storage_;
@@ -79,6 +85,7 @@ private:
     std::unique_ptr<MainWindow> strip_;
     std::unique_ptr<Floating_window> launcher_;
     std::unique_ptr<Aggregate_form> hub_;
+    std::unique_ptr<platform::Screen_capture> screen_capture_;
     std::unique_ptr<Capture_flow> capture_flow_;
     std::unique_ptr<Account_flow> account_;
     bool launcher_hidden_for_capture_ = false;

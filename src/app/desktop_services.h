@@ -1,10 +1,14 @@
 #pragma once
 // The desktop services the program runs on: the sound server, the secret store, the embedded
-// browser and the global mouse and selection of the selection hook. The application object is
-// handed one set; desktop_services() picks the desktop's own, tests hand fakes.
+// browser, the global mouse and selection of the selection hook and the way the screen is read.
+// The application object is handed one set; desktop_services() picks the session's own, tests
+// hand fakes.
+#include "app/desktop_session.h"
 #include "platform/global_mouse.h"
+#include "platform/screen_capture.h"
 #include "platform/text_selection.h"
 
+#include <QString>
 #include <memory>
 
 namespace platform {
@@ -17,10 +21,15 @@ struct Desktop_services {
     std::shared_ptr<platform::Audio_system> audio;
     std::shared_ptr<platform::Secret_store> secrets;
     std::shared_ptr<platform::Web_view_factory> web_views;
-    // Both or neither: without them the desktop offers no selection translation.
+    // Without a selection the desktop offers no selection translation. With a selection but no
+    // mouse (a Wayland session) a change of the selection alone starts one.
     std::unique_ptr<platform::Global_mouse> mouse;
     std::unique_ptr<platform::Text_selection> selection;
+    // Null: the overlay reads the screen itself.
+    std::unique_ptr<platform::Screen_capture> screen_capture;
+    // For the log: the session and what was picked for it.
+    QString description;
 };
 
-// This desktop's services. The only caller of the platform factories.
-Desktop_services desktop_services();
+// The services of a session of this kind. The only caller of the platform factories.
+Desktop_services desktop_services(Desktop_session session);

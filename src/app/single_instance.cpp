@@ -10,9 +10,8 @@
 
 namespace {
 
-// The one request and its answer, each one line.
-const QByteArray k_raise = "raise\n";
-const QByteArray k_raised = "raised\n";
+// The longest request line a peer may send.
+const qint64 k_longest_request = 64;
 
 // How long a start waits for the running program. It answers from its event loop, which may be
 // busy for a moment (a modal dialog still runs it).
@@ -34,7 +33,7 @@ Single_instance::Single_instance(const QString& runtime_dir, const QString& data
 
 Single_instance::~Single_instance() = default;
 
-Single_instance::Role Single_instance::claim()
+Single_instance::Role Single_instance::claim(Cli_action action)
 {
     if (socket_path_.isEmpty()) {
         LOG(ERROR) << "no runtime folder: a second start of the program is not detected";
@@ -48,19 +47,19 @@ Single_instance::Role Single_instance::claim()
     if (!lock.tryLock(k_connect_ms + k_answer_ms))
         LOG(ERROR) << "start-up lock " << (socket_path_ + ".lock").toStdString() << " not taken, going on without it";
     Role role = Role::first;
-    if (ask_running_to_raise(role))
+    if (ask_running(action, role))
         return role;
     listen();
     return Role::first;
 }
 
-bool Single_instance::ask_running_to_raise(Role& role)
+bool Single_instance::ask_running(Cli_action action, Role& role)
 {
     QLocalSocket socket;
     socket.connectToServer(socket_path_);
     if (!socket.waitForConnected(k_connect_ms))
         return false;  // nothing listens: no socket, or one left by a program that crashed
-    socket.write(k_raise);
+    socket.write(request_line(action));
     role = Role::other_not_answering;
     if (!socket.waitForBytesWritten(k_answer_ms))
         return true;
@@ -68,7 +67,8 @@ bool Single_instance::ask_running_to_raise(Role& role)
         if (!socket.waitForReadyRead(k_answer_ms))
             return true;
     }
-    if (socket.readLine(k_raised.size() + 1) == k_raised)
+    const QByteArray answer = answer_line(action);
+    if (socket.readLine(answer.size() + 1) == answer)
         role = Role::raised_other;
     return true;
 }
@@ -97,16 +97,17 @@ void Single_instance::serve(QLocalSocket* peer)
     QTimer::singleShot(k_peer_ms, peer, [peer] { peer->abort(); });
     connect(peer, &QLocalSocket::readyRead, this, [this, peer] {
         if (!peer->canReadLine()) {
-            if (peer->bytesAvailable() > k_raise.size())
+            if (peer->bytesAvailable() > k_longest_request)
                 peer->abort();
             return;
         }
-        if (peer->readLine(k_raise.size() + 1) != k_raise) {
+        const std::optional<Cli_action> action = action_from_request_line(peer->readLine(k_longest_request + 1));
+        if (!action) {
             peer->abort();
             return;
         }
-        emit activation_requested();
-        peer->write(k_raised);
+        emit action_requested(*action);
+        peer->write(answer_line(*action));
         peer->disconnectFromServer();
     });
 }

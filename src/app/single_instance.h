@@ -6,6 +6,11 @@
 // The running program listens on a local socket in the user's runtime folder. A start first
 // tries to reach that socket: an answer means a program is running; no answer (nothing there, or
 // a socket left by a program that crashed) means this start becomes the running program.
+//
+// A start with an action on its command line (lanyin --screenshot) hands the action over the same
+// way: one request line, one answer line once the running program has taken it (command_line.h).
+#include "app/command_line.h"
+
 #include <QObject>
 #include <QString>
 
@@ -18,7 +23,8 @@ public:
     enum class Role {
         // This start is the running program now (or could not tell and runs anyway).
         first,
-        // Another program runs on the same data folder and was asked to come to the front.
+        // Another program runs on the same data folder and took the request (came to the front,
+        // or does the action).
         raised_other,
         // Another program runs on the same data folder but did not answer.
         other_not_answering,
@@ -28,18 +34,20 @@ public:
     Single_instance(const QString& runtime_dir, const QString& data_dir, QObject* parent = nullptr);
     ~Single_instance() override;
 
-    // Decides this start's role; call once, before any window exists.
-    Role claim();
+    // Decides this start's role; call once, before any window exists. A running program gets
+    // `action`.
+    Role claim(Cli_action action = Cli_action::start);
 
     // The socket the running program listens on (one per data folder).
     QString socket_path() const { return socket_path_; }
 
 signals:
-    // A later start asked the running program to bring its windows to the front.
-    void activation_requested();
+    // A later start handed over its action; a plain start (Cli_action::start) asks for the
+    // windows to come to the front.
+    void action_requested(Cli_action action);
 
 private:
-    bool ask_running_to_raise(Role& role);
+    bool ask_running(Cli_action action, Role& role);
     void listen();
     void serve(QLocalSocket* peer);
 

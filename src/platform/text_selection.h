@@ -17,6 +17,8 @@ public:
     virtual bool is_available() const = 0;
     // The selected text; empty when nothing is selected or it is not text.
     virtual QString text() const = 0;
+    // Whether the selection is this program's own (text selected in one of its windows).
+    virtual bool is_own() const { return false; }
 
 signals:
     // Some program took the selection over or changed it.

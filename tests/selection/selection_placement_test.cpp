@@ -64,3 +64,37 @@ TEST(Context_menu_position, opens_above_the_launcher_near_its_right_end_and_stay
 }
 
 }  // namespace
+
+TEST(Place_without_pointer, beside_the_launcher_or_in_the_corner_and_always_on_the_screen)
+{
+    const QSize button(94, 36);
+    const QPoint offset(5, 10);  // the hub moves the button to the point plus this
+    const QRect screen(0, 0, 1920, 1080);
+    struct Case {
+        const char* name;
+        QRect launcher;
+        QRect expected_button;
+    };
+    const Case cases[] = {
+        // Docked at the right edge: the button left of it, level with its middle.
+        {"beside_the_launcher", QRect(1694, 600, 226, 66), QRect(1694 - 12 - 94, 615, 94, 36)},
+        {"no_launcher", QRect(), QRect(1920 - 12 - 94, 1080 - 12 - 36, 94, 36)},
+        // Dragged to the left edge: no room on its left, so on its right.
+        {"launcher_at_the_left_edge", QRect(20, 10, 226, 66), QRect(20 + 226 + 12, 25, 94, 36)},
+        // At the top: level with its middle would leave the screen, so it stays on it.
+        {"launcher_above_the_top", QRect(1694, -30, 226, 66), QRect(1694 - 12 - 94, 0, 94, 36)},
+        {"launcher_on_another_screen", QRect(2000, 600, 226, 66), QRect(1920 - 12 - 94, 1080 - 12 - 36, 94, 36)},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QPoint point = place_without_pointer(c.launcher, button, screen);
+        const QRect placed(point + offset, button);
+        EXPECT_EQ(placed, c.expected_button);
+        EXPECT_TRUE(screen.contains(placed));
+        EXPECT_FALSE(placed.intersects(c.launcher));
+    }
+    // A second screen to the right of the first.
+    const QRect second(1920, 0, 1280, 1024);
+    EXPECT_EQ(QRect(place_without_pointer(QRect(), button, second) + offset, button),
+              QRect(1920 + 1280 - 12 - 94, 1024 - 12 - 36, 94, 36));
+}

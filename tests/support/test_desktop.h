@@ -1,6 +1,7 @@
 #pragma once
-// The desktop's own services with the sound server and the secret store a test controls; a null
-// one stays the desktop's.
+// The desktop's own services (the tests' desktop is an X server; a Wayland session's services
+// work there too, as they do through XWayland) with the sound server and the secret store a test
+// controls; a null one stays the desktop's.
 #include "app/desktop_services.h"
 #include "platform/audio_device.h"
 #include "platform/secret_store.h"
@@ -8,9 +9,10 @@
 #include <memory>
 
 inline Desktop_services test_desktop(std::shared_ptr<platform::Audio_system> audio,
-                                     std::shared_ptr<platform::Secret_store> secrets = nullptr)
+                                     std::shared_ptr<platform::Secret_store> secrets = nullptr,
+                                     Desktop_session session = Desktop_session::x11)
 {
-    Desktop_services services = desktop_services();
+    Desktop_services services = desktop_services(session);
     if (audio)
         services.audio = std::move(audio);
     if (secrets)

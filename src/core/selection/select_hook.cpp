@@ -4,20 +4,30 @@
 #include "platform/text_selection.h"
 
 #include <QTimer>
+#include <algorithm>
 #include <easylogging++.h>
 
 const QString Select_hook::unavailable_text = QStringLiteral("当前桌面不支持划词翻译");
 
 Select_hook::Select_hook(std::unique_ptr<platform::Global_mouse> mouse,
                          std::unique_ptr<platform::Text_selection> selection, QObject* parent, int wait_ms)
-    : QObject(parent), mouse_(std::move(mouse)), selection_(std::move(selection)), wait_timer_(new QTimer(this))
+    : QObject(parent),
+      mouse_(std::move(mouse)),
+      selection_(std::move(selection)),
+      wait_timer_(new QTimer(this)),
+      settle_timer_(new QTimer(this))
 {
     wait_timer_->setSingleShot(true);
     wait_timer_->setInterval(wait_ms);
     connect(wait_timer_, &QTimer::timeout, this, &Select_hook::give_up_waiting);
-    connect(mouse_.get(), &platform::Global_mouse::left_button_pressed, this, &Select_hook::left_button_pressed);
-    connect(mouse_.get(), &platform::Global_mouse::mouse_moved, this, &Select_hook::mouse_moved);
-    connect(mouse_.get(), &platform::Global_mouse::left_button_released, this, &Select_hook::left_button_released);
+    settle_timer_->setSingleShot(true);
+    connect(settle_timer_, &QTimer::timeout, this, &Select_hook::read_settled_selection);
+    if (mouse_) {
+        connect(mouse_.get(), &platform::Global_mouse::left_button_pressed, this, &Select_hook::left_button_pressed);
+        connect(mouse_.get(), &platform::Global_mouse::mouse_moved, this, &Select_hook::mouse_moved);
+        connect(mouse_.get(), &platform::Global_mouse::left_button_released, this,
+                &Select_hook::left_button_released);
+    }
     connect(selection_.get(), &platform::Text_selection::changed, this, &Select_hook::selection_changed);
 }
 
@@ -33,7 +43,7 @@ bool Select_hook::install()
     QString why;
     if (!selection_->is_available())
         why = QStringLiteral("the desktop has no text selection to read");
-    else
+    else if (mouse_)
         why = mouse_->start();
     if (!why.isEmpty()) {
         LOG(ERROR) << "selection translation unavailable: " << why.toStdString();
@@ -49,10 +59,17 @@ void Select_hook::uninstall()
 {
     if (!installed_)
         return;
-    mouse_->stop();
+    if (mouse_)
+        mouse_->stop();
     installed_ = false;
     wait_timer_->stop();
+    settle_timer_->stop();
     busy_ = false;
+}
+
+QString Select_hook::current_selection() const
+{
+    return selection_->text();
 }
 
 void Select_hook::left_button_pressed(QPoint point)
@@ -90,6 +107,10 @@ void Select_hook::request_selection()
 
 void Select_hook::selection_changed()
 {
+    if (!mouse_) {
+        selection_changed_without_mouse();
+        return;
+    }
     changed_since_press_ = true;
     if (busy_ && wait_timer_->isActive())
         get_selection();
@@ -115,4 +136,32 @@ void Select_hook::finish_request()
 {
     wait_timer_->stop();
     busy_ = false;
+}
+
+void Select_hook::selection_changed_without_mouse()
+{
+    if (!installed_ || selection_->is_own())
+        return;
+    since_change_.start();
+    settle_timer_->start(std::min(selection_settle_ms, wait_timer_->interval()));
+}
+
+void Select_hook::read_settled_selection()
+{
+    if (!installed_)
+        return;
+    const QString text = selection_->text();
+    if (text.isEmpty()) {
+        // Announced, but not handed over yet: ask again while the wait lasts.
+        if (since_change_.elapsed() < wait_timer_->interval())
+            settle_timer_->start(std::min(100, wait_timer_->interval()));
+        return;
+    }
+    if (text.trimmed().isEmpty())
+        return;
+    if (text == last_reported_ && since_report_.isValid() && since_report_.elapsed() < repeat_quiet_ms)
+        return;
+    last_reported_ = text;
+    since_report_.start();
+    emit selected_text_available(text, place_without_pointer_ ? place_without_pointer_() : QPoint());
 }

@@ -21,3 +21,24 @@ QPoint context_menu_position(const QRect& launcher, QSize menu, const QRect& scr
     y = std::max(y, 0);
     return {x, y};
 }
+
+QPoint place_without_pointer(const QRect& launcher, QSize button, const QRect& available)
+{
+    // The hub moves the button to the reported point plus this.
+    const QPoint button_offset(5, 10);
+    const int margin = 12;
+    QPoint top_left;
+    if (!launcher.isEmpty() && available.intersects(launcher)) {
+        top_left = QPoint(launcher.left() - margin - button.width(),
+                          launcher.top() + (launcher.height() - button.height()) / 2);
+        // No room on its left (dragged to the left edge): on its right.
+        if (top_left.x() < available.left())
+            top_left.setX(launcher.right() + 1 + margin);
+    } else {
+        top_left = QPoint(available.right() + 1 - margin - button.width(),
+                          available.bottom() + 1 - margin - button.height());
+    }
+    top_left.setX(qBound(available.left(), top_left.x(), available.right() + 1 - button.width()));
+    top_left.setY(qBound(available.top(), top_left.y(), available.bottom() + 1 - button.height()));
+    return top_left - button_offset;
+}

@@ -141,6 +141,9 @@ public slots:
     void floating_window_btn_xy_clicked();
     void show_subtitle_win();
     void toggle_sel_trans2();
+    // The popup with `text` and its translation at once, where the translate button would have
+    // gone for a selection reported at `point` (lanyin --translate-selection).
+    void translate_in_popup(const QString& text, const QPoint& point);
 
 private slots:
     void btn_show_login_clicked();

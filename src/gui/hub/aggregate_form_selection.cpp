@@ -13,6 +13,8 @@
 #include <QGuiApplication>
 #include <QScreen>
 #include <QTimer>
+#include <QWindow>
+#include <memory>
 
 namespace {
 
@@ -31,6 +33,26 @@ void hide_unless_released_inside(QWidget* window, const QPoint& point)
 {
     if (!window->isHidden() && (!window->frameGeometry().contains(point) || !window->isVisible()))
         window->hide();
+}
+
+// Without a global mouse no click outside the popup is seen: the popup goes when the focus it
+// was given leaves it, for another program or another of our windows, as a click there would
+// have done.
+void hide_when_focus_leaves(QWidget* popup, QObject* context)
+{
+    auto had_focus = std::make_shared<bool>(false);
+    QObject::connect(qApp, &QGuiApplication::focusWindowChanged, context, [popup, had_focus](QWindow* focus) {
+        if (popup->isHidden()) {
+            *had_focus = false;
+            return;
+        }
+        if (focus && focus == popup->windowHandle()) {
+            *had_focus = true;
+        } else if (*had_focus) {
+            *had_focus = false;
+            popup->hide();
+        }
+    });
 }
 
 }  // namespace
@@ -57,6 +79,8 @@ void Aggregate_form::init_for_selection()
         connect(select_hook_, &Select_hook::mouse_up, this, &Aggregate_form::when_mouse_up);
         // The switch is turned back off by toggle_sel_trans; the page says why.
         connect(select_hook_, &Select_hook::unavailable, ui->label_display_trans_, &QLabel::setText);
+        if (!select_hook_->follows_the_mouse())
+            hide_when_focus_leaves(selection_window_, this);
     }
     connect(selection_button_, &Selection_translate_button::translate_clicked, this,
             &Aggregate_form::start_selection_translate);
@@ -122,6 +146,12 @@ void Aggregate_form::when_mouse_up(const QPoint& point)
 void Aggregate_form::hide_selection_translate_button()
 {
     selection_button_->hide();
+}
+
+void Aggregate_form::translate_in_popup(const QString& text, const QPoint& point)
+{
+    when_text_selected(text, point);
+    start_selection_translate();
 }
 
 void Aggregate_form::start_selection_translate()

@@ -3,6 +3,8 @@
 // the way, the screen is grabbed 300 ms after the later of them is gone (so neither is in the
 // picture), and afterwards they come back as they were. The hub owns one and tells it when its
 // windows hide; the screenshot page hears the outcome.
+#include "platform/screen_capture.h"
+
 #include <QImage>
 #include <QObject>
 #include <functional>
@@ -23,6 +25,10 @@ public:
     Capture_flow(QWidget* hub, Strip strip, QObject* parent = nullptr);
     ~Capture_flow() override;
 
+    // Where the picture comes from (not owned; it outlives the flow). Without one the overlay
+    // reads the screen itself, as on X11.
+    void set_screen_capture(platform::Screen_capture* capture);
+
     // Hides the windows and grabs once they are gone (at once when neither is visible).
     void start_screen_capture();
     // The hub's and the strip's hide notifications.
@@ -40,9 +46,17 @@ signals:
     void capture_completed(const QImage& image);
     // Cancelled in any way; the windows that were shown before are back.
     void capture_canceled();
+    // No picture could be taken; the windows are back, the hub with them, and `message` tells
+    // the user why. capture_canceled() came just before.
+    void capture_failed(const QString& message);
 
 private:
     void do_screen_capture();
+    QRect screen_to_capture() const;
+    void picture_arrived(const QImage& picture, const QRect& screen);
+    void region_arrived(const QImage& region);
+    void capture_did_not_happen(platform::Screen_capture::Failure why);
+    void bring_windows_back_with_result();
     void grab_if_still_pending();
     void reset_screen_capture_status();
     void when_screen_capture_completed();
@@ -52,6 +66,8 @@ private:
     QWidget* hub_;
     Strip strip_;
     ScreenShot* overlay_;
+    platform::Screen_capture* capture_ = nullptr;
+    bool awaiting_picture_ = false;  // asked for the picture, no answer yet
 
     bool pending_ = false;
     bool hub_has_been_hidden_ = false;

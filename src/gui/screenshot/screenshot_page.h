@@ -37,6 +37,8 @@ public:
     void capture_canceled();
     // The capture's picture becomes the current one and is sent (as PNG).
     void capture_completed(const QImage& image);
+    // No picture of the screen could be taken: `message` says why, where the picture would be.
+    void capture_failed(const QString& message);
 
     // Sends the current picture: a file's bytes in `format` when `from_bytes` (empty bytes send
     // the worker's stored ones again), else the current image as PNG.

@@ -35,6 +35,12 @@ void Screenshot_page::capture_canceled()
     enable_buttons_after_image_capture_or_translate();
 }
 
+void Screenshot_page::capture_failed(const QString& message)
+{
+    show_image_trans_err(message);
+    emit page_wanted();
+}
+
 void Screenshot_page::capture_completed(const QImage& image)
 {
     enable_buttons_after_image_capture_or_translate();

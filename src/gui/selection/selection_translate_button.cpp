@@ -13,7 +13,7 @@ Selection_translate_button::Selection_translate_button(QWidget* parent)
     setObjectName("Selection_translate_button");
     // Taking the focus would make some programs drop the very selection the button is for.
     setAttribute(Qt::WA_ShowWithoutActivating);
-    resize(94, 36);
+    resize(button_size());
     setStyleSheet("QDialog{\nborder-radius:5px;\nbackground-color: transparent;\n}");
 
     auto* gridLayout = new QGridLayout(this);

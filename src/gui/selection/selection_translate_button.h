@@ -8,6 +8,8 @@ class Selection_translate_button : public QDialog {
     Q_OBJECT
 public:
     explicit Selection_translate_button(QWidget* parent = nullptr);
+    // Its size on the screen, for placing it before it exists.
+    static QSize button_size() { return QSize(94, 36); }
 
 signals:
     void translate_clicked();

@@ -35,13 +35,21 @@ public:
 
     bool is_available() const override { return available_; }
     QString text() const override { return text_; }
+    bool is_own() const override { return own_; }
 
     void set_available(bool available) { available_ = available; }
+    // The selection is in one of the program's own windows from now on.
+    void set_own(bool own) { own_ = own; }
+    // A program announces a selection it hands over only later (`text` empty), or changes it
+    // without announcing it.
+    void announce() { emit changed(); }
+    void set_text_quietly(const QString& text) { text_ = text; }
     // Another program selects `text` (an empty text clears the selection).
     void select(const QString& text);
 
 private:
     bool available_ = true;
+    bool own_ = false;
     QString text_;
 };
 

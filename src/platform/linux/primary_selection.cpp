@@ -29,6 +29,12 @@ public:
         QClipboard* board = QGuiApplication::clipboard();
         return board ? board->text(QClipboard::Selection) : QString();
     }
+
+    bool is_own() const override
+    {
+        const QClipboard* board = QGuiApplication::clipboard();
+        return board && board->ownsSelection();
+    }
 };
 
 }  // namespace
