@@ -242,10 +242,11 @@ TEST_F(Launcher, opens_its_menu_above_its_right_end_and_tells_when_it_closes)
     ASSERT_TRUE(QTest::qWaitForWindowExposed(menu));
     EXPECT_TRUE(has_flags(menu, Qt::Popup | Qt::FramelessWindowHint));
     EXPECT_TRUE(menu->testAttribute(Qt::WA_TranslucentBackground));
-    EXPECT_EQ(menu->size(), QSize(132, 129));
+    // Four entries: selection translation, the strip, closing the launcher, 退出.
+    EXPECT_EQ(menu->size(), QSize(132, 170));
     EXPECT_EQ(menu->minimumSize(), menu->maximumSize());
     const QRect l = launcher.frameGeometry();
-    EXPECT_EQ(menu->pos(), QPoint(l.x() + l.width() - 25 - 132, l.y() - 12 - 129));
+    EXPECT_EQ(menu->pos(), QPoint(l.x() + l.width() - 25 - 132, l.y() - 12 - 170));
     EXPECT_TRUE(shows_icon(pop, "://icon2/菜单收起2x.png"));
 
     menu->close();
