@@ -9,15 +9,6 @@ using namespace dict_reply;
 
 namespace {
 
-std::string accent_label(const std::string& key)
-{
-    if (key == "en-us")
-        return "美";
-    if (key == "en")
-        return "英";
-    return key;
-}
-
 // "pos  explanation" per sense whose two members are strings; false when none was written.
 bool sense_lines(std::ostringstream& out, const json* list)
 {

@@ -8,19 +8,6 @@
 using nlohmann::json;
 using namespace dict_reply;
 
-namespace {
-
-std::string accent_label(const std::string& key)
-{
-    if (key == "en-us")
-        return "美";
-    if (key == "en")
-        return "英";
-    return key;
-}
-
-}  // namespace
-
 bool build_pron_html(const json& reply, std::string& html, const std::string& icon)
 {
     try {

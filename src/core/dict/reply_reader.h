@@ -44,4 +44,14 @@ inline bool non_empty_object(const nlohmann::json* value)
     return value && value->is_object() && !value->empty();
 }
 
+// How the page names an accent of the reply's pronunciations ("en-us" 美, "en" 英).
+inline std::string accent_label(const std::string& key)
+{
+    if (key == "en-us")
+        return "美";
+    if (key == "en")
+        return "英";
+    return key;
+}
+
 }  // namespace dict_reply
