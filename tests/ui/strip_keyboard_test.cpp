@@ -95,6 +95,14 @@ TEST_F(Strip_keyboard_test, the_selector_lists_read_on_both_backgrounds)
             ASSERT_TRUE(wait_for([&] { return list->isVisible(); }));
             const QPalette p = list->palette();
             EXPECT_LT(lightness(p.color(QPalette::Text)), 0.3) << background << " " << name;
+            // As drawn: a light list with dark text on it.
+            const QImage drawn = list->viewport()->grab().toImage();
+            int dark = 0;
+            for (int y = 0; y < drawn.height(); ++y)
+                for (int x = 0; x < drawn.width(); ++x)
+                    dark += lightness(drawn.pixelColor(x, y)) < 0.3;
+            EXPECT_GT(dark, 20) << background << " " << name;
+            EXPECT_GT(lightness(drawn.pixelColor(2, drawn.height() - 2)), 0.8) << background << " " << name;
             EXPECT_GT(lightness(p.color(QPalette::Base)), 0.8) << background << " " << name;
             EXPECT_GT(lightness(p.color(QPalette::HighlightedText)), 0.8) << background << " " << name;
             combo->hidePopup();

@@ -216,6 +216,8 @@ void MainWindow::change_background_opacity()
                 "QComboBox:focus { border: 1px solid rgb(0, 185, 119) }";
     ui->lang_combo_->setStyleSheet(combo + " " + selector_list_style());
     ui->sound_src_->setStyleSheet(combo + " " + selector_list_style());
+    make_list_readable(ui->lang_combo_);
+    make_list_readable(ui->sound_src_);
 
     ui->toggle_btn->setStyleSheet(QString("QPushButton { background-color: transparent; border: none; ") +
                                   (light ? "color: rgb(0, 0, 0); }" : "color: rgb(255, 255, 255); }") +

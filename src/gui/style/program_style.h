@@ -11,3 +11,8 @@ QString program_style_sheet();
 // repeats it in its selectors' sheets: a widget's ancestors' sheets take precedence over the
 // application's.
 QString selector_list_style();
+
+class QComboBox;
+// The list of `combo` reads dark on light whatever the selector's own colours: the rules are
+// the list's own style sheet, which no ancestor's rule outweighs.
+void make_list_readable(QComboBox* combo);
