@@ -119,5 +119,8 @@ done <"$work/files"
 status=$(dpkg-query -W -f='${Status}' lanyin 2>/dev/null || true)
 [ -z "$status" ] || [[ "$status" == *not-installed ]] || fail "dpkg still keeps lanyin: $status"
 # The description's lines reached the package as written.
-dpkg-deb -f "$program_deb" Description | grep -q '^ Shows live interpretation' || fail "garbled package description"
+# Read whole first: grep -q stops reading at its match, and under pipefail the writer's SIGPIPE
+# would fail the check at random.
+description=$(dpkg-deb -f "$program_deb" Description)
+grep -q '^ Shows live interpretation' <<<"$description" || fail "garbled package description"
 echo "package test: passed"
