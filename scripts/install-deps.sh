@@ -10,7 +10,7 @@ PACKAGES=(
   libboost-dev libboost-system-dev libboost-coroutine-dev libboost-context-dev
   libboost-serialization-dev libssl-dev libprotobuf-dev protobuf-compiler
   nlohmann-json3-dev libcpp-jwt-dev libeasyloggingpp-dev libresample1-dev
-  libpulse-dev libxtst-dev libx11-dev
+  libpulse-dev libxtst-dev libx11-dev libxfixes-dev
   qtkeychain-qt5-dev
   # the web login's embedded browser (a module loaded when that dialog first opens)
   qtwebengine5-dev

@@ -76,6 +76,8 @@ Application::Application(Desktop_services services, const QString& data_dir)
     connect_strip_and_hub();
     connect_launcher();
     connect_capture();
+    compositing_ = std::move(services.compositing);
+    follow_compositing();
 
     worker_->start(QThread::InheritPriority);
     worker_->spawn_check_update_info();
@@ -128,6 +130,20 @@ void Application::connect_launcher()
             &Floating_window::set_selection_translation_icon);
     // The hub switched it on from the settings before this connection existed.
     launcher->set_selection_translation_icon(select_hook_ && select_hook_->is_installed());
+}
+
+void Application::follow_compositing()
+{
+    if (!compositing_)
+        return;
+    const auto apply = [this](bool active) {
+        LOG(INFO) << "compositing manager: " << (active ? "yes" : "no");
+        strip_->set_compositing(active);
+        launcher_->set_compositing(active);
+        hub_->set_compositing(active);
+    };
+    apply(compositing_->is_active());
+    connect(compositing_.get(), &platform::Compositing::changed, this, apply);
 }
 
 bool Application::eventFilter(QObject* watched, QEvent* event)

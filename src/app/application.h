@@ -72,6 +72,7 @@ protected:
 
 private:
     void keep_launcher_clear();
+    void follow_compositing();
     void connect_strip_and_hub();
     void connect_launcher();
     void connect_capture();
@@ -86,6 +87,7 @@ private:
     std::unique_ptr<Floating_window> launcher_;
     std::unique_ptr<Aggregate_form> hub_;
     std::unique_ptr<platform::Screen_capture> screen_capture_;
+    std::unique_ptr<platform::Compositing> compositing_;
     std::unique_ptr<Capture_flow> capture_flow_;
     std::unique_ptr<Account_flow> account_;
     bool launcher_hidden_for_capture_ = false;

@@ -16,10 +16,12 @@ Desktop_services desktop_services(Desktop_session session)
         // windows and shows X11 clients no picture of the screen, while the compositor keeps
         // the PRIMARY selection in step with its Wayland programs'.
         s.screen_capture = platform::portal_screen_capture();
+        s.compositing = platform::always_compositing();
         s.description = QStringLiteral("selection: PRIMARY selection changes (no global mouse); screen: ");
     } else {
         s.mouse = platform::desktop_global_mouse();
         s.screen_capture = platform::x11_screen_capture();
+        s.compositing = platform::x11_compositing();
         s.description = QStringLiteral("selection: X11 RECORD mouse and PRIMARY selection; screen: ");
     }
     s.description += s.screen_capture->name();

@@ -4,6 +4,7 @@
 // The application object is handed one set; desktop_services() picks the session's own, tests
 // hand fakes.
 #include "app/desktop_session.h"
+#include "platform/compositing.h"
 #include "platform/global_mouse.h"
 #include "platform/screen_capture.h"
 #include "platform/text_selection.h"
@@ -27,6 +28,8 @@ struct Desktop_services {
     std::unique_ptr<platform::Text_selection> selection;
     // Null: the overlay reads the screen itself.
     std::unique_ptr<platform::Screen_capture> screen_capture;
+    // Whether translucent windows are blended with what lies under them.
+    std::unique_ptr<platform::Compositing> compositing;
     // For the log: the session and what was picked for it.
     QString description;
 };

@@ -42,7 +42,7 @@ TEST(Selection_translate_button, is_a_small_frameless_tool_window_that_reports_i
 {
     Selection_translate_button button;
     EXPECT_TRUE(has_flags(&button, Qt::Tool | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint));
-    EXPECT_EQ(button.styleSheet(), "QDialog{\nborder-radius:5px;\nbackground-color: transparent;\n}");
+    EXPECT_TRUE(button.testAttribute(Qt::WA_TranslucentBackground));
     auto* inner = child<QPushButton>(&button, "btn_trans_sel_");
     ASSERT_TRUE(inner);
     EXPECT_EQ(inner->minimumSize(), QSize(30, 30));
@@ -200,7 +200,7 @@ TEST_F(Launcher, is_a_translucent_frameless_tool_window_of_its_size_with_three_b
     EXPECT_EQ(launcher.maximumWidth(), 228);
     EXPECT_EQ(launcher.height(), 66);
     EXPECT_TRUE(child<QFrame>(&launcher, "frame_")->styleSheet().startsWith(
-        "*{\nbackground-color:rgba(255,255,255,60%);\nborder-top-left-radius:33px;"));
+        "* { background-color: rgba(255,255,255,60%); border-top-left-radius: 33px;"));
     auto* xy = child<QPushButton>(&launcher, "btn_xy_");
     EXPECT_EQ(xy->styleSheet(), "background-color: rgba(0,0,0,0%)");
     EXPECT_TRUE(shows_icon(xy, ":/icon2/浮窗logo3x.png"));
@@ -280,7 +280,7 @@ TEST_F(Launcher, menu_entries_report_and_the_close_entry_closes_the_menu_first)
     }
     for (const char* line : {"line", "line_2"})
         EXPECT_EQ(child<QFrame>(menu, line)->styleSheet(), "border-top: 1px solid #999999;");
-    EXPECT_EQ(child<QFrame>(menu, "frame")->styleSheet(), "background-color:rgba(255,255,255,60%);\nborder-radius:10px;");
+    EXPECT_EQ(child<QFrame>(menu, "frame")->styleSheet(), "background-color: rgba(255,255,255,60%); border-radius: 10px;");
 
     menu->set_selection_translation_icon(true);
     EXPECT_TRUE(shows_icon(child<QPushButton>(menu, "btn_toggle_sel_trans_"), "://icon2/划词开启3x.png"));

@@ -7,11 +7,14 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDir>
+#include <QGuiApplication>
 #include <QFile>
 #include <QMouseEvent>
 #include <QProcess>
 #include <QPushButton>
+#include <QScreen>
 #include <QSettings>
+#include <QWindow>
 
 namespace {
 
@@ -184,6 +187,37 @@ TEST_F(Strip_window_test, settings_keep_the_account_between_runs)
     Application again(test_desktop(audio_, secrets_), dir_.path());
     EXPECT_EQ(again.worker().account().user_token(), "stored-token");
     EXPECT_TRUE(again.worker().account().is_vip());
+}
+
+TEST_F(Strip_window_test, the_next_run_puts_the_strip_where_this_one_left_it_inside_the_screen)
+{
+    if (!have_display())
+        GTEST_SKIP() << "needs a real screen (DISPLAY)";
+    const QRect available = QGuiApplication::primaryScreen()->availableGeometry();
+    show_window();
+    w_->resize(1200, w_->height());
+    w_->move(available.left() + 150, available.top() + 300);
+    const QRect left_at = w_->geometry();
+    app_->write_settings();
+    app_.reset();
+
+    {
+        Application again(test_desktop(audio_, secrets_), dir_.path());
+        EXPECT_EQ(again.strip().geometry(), left_at);
+        again.strip().show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&again.strip()));
+        EXPECT_EQ(again.strip().windowHandle()->geometry(), left_at);
+        // Moved half off the screen, as a window manager lets a window be.
+        again.strip().move(available.right() - 300, available.bottom() - 40);
+        again.write_settings();
+    }
+
+    Application third(test_desktop(audio_, secrets_), dir_.path());
+    const QRect back = third.strip().geometry();
+    EXPECT_EQ(back.size(), left_at.size());
+    EXPECT_TRUE(available.contains(back)) << back.x() << "," << back.y();
+    EXPECT_EQ(back.right(), available.right());
+    EXPECT_EQ(back.bottom(), available.bottom());
 }
 
 // The secret store is asked for the token only when the last run handed it one: asking costs a

@@ -42,6 +42,7 @@ const std::array<Key_row, App_settings::key_count> rows{{
      int(App_settings::no_audio_timeout_choices.size()) - 1},
     {K::sound_src_index, "setting_form/sound_src_index", Type::integer, 0, 0, 1},
     {K::install_select_hook, "text_trans/install_select_hook", Type::boolean, false},
+    {K::strip_places, "subtitle_window/places", Type::text, QString()},
 }};
 
 const Key_row& row(K key)
@@ -116,7 +117,8 @@ void App_settings::reset_preferences()
         case K::user_name:
         case K::token:
         case K::vip:
-        case K::token_in_secret_store: break;
+        case K::token_in_secret_store:
+        case K::strip_places: break;
         default: set(r.key, r.fallback);
         }
     }

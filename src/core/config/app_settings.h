@@ -30,6 +30,7 @@ public:
         no_audio_timeout_index,
         sound_src_index,  // 0 microphone, 1 what the computer plays
         install_select_hook,
+        strip_places,  // where the strip was on each screen (core/placement/strip_places.h)
         count_
     };
     Q_ENUM(Key)
@@ -52,7 +53,7 @@ public:
     // Whether the key has a value of its own: the file held it when it was read, or a setter
     // gave it one since.
     bool has_value(Key key) const { return has_value_[std::size_t(index(key))]; }
-    // Every value back to its default, except the account's.
+    // Every value back to its default, except the account's and the strip's places.
     void reset_preferences();
 
     QString user_name() const { return values_[index(Key::user_name)].toString(); }
@@ -74,6 +75,7 @@ public:
     int no_audio_timeout_minutes() const { return no_audio_timeout_choices[std::size_t(no_audio_timeout_index())]; }
     int sound_src_index() const { return number(Key::sound_src_index); }
     bool install_select_hook() const { return flag(Key::install_select_hook); }
+    QString strip_places() const { return values_[index(Key::strip_places)].toString(); }
 
     void set_user_name(const QString& v) { set(Key::user_name, v); }
     void set_token(const QString& v) { set(Key::token, v); }
@@ -89,6 +91,7 @@ public:
     void set_no_audio_timeout_index(int v) { set(Key::no_audio_timeout_index, v); }
     void set_sound_src_index(int v) { set(Key::sound_src_index, v); }
     void set_install_select_hook(bool v) { set(Key::install_select_hook, v); }
+    void set_strip_places(const QString& v) { set(Key::strip_places, v); }
 
     // The stored name of a key ("setting_form/sub_font_size"), for tests and messages.
     static QString name(Key key);

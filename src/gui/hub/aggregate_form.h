@@ -104,6 +104,8 @@ public:
     const Sub_history_store& sub_history() const { return sub_history_; }
 
     bool is_floating_window_visible() const;
+    // The button beside a selection is translucent only where a compositing manager blends it.
+    void set_compositing(bool active);
 
     // The text page (translation, dictionary, pronunciation); the selection feature sends its
     // texts through it.

@@ -57,6 +57,11 @@ void hide_when_focus_leaves(QWidget* popup, QObject* context)
 
 }  // namespace
 
+void Aggregate_form::set_compositing(bool active)
+{
+    selection_button_->set_compositing(active);
+}
+
 void Aggregate_form::init_for_selection()
 {
     selection_button_ = new Selection_translate_button(nullptr);

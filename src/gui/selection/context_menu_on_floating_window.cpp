@@ -1,6 +1,7 @@
 #include "gui/selection/context_menu_on_floating_window.h"
 
 #include "gui/selection/selection_resources.h"
+#include "gui/style/window_shape.h"
 #include "ui_context_menu_on_floating_window.h"
 
 Context_menu_on_floating_window::Context_menu_on_floating_window(QWidget* parent)
@@ -10,6 +11,7 @@ Context_menu_on_floating_window::Context_menu_on_floating_window(QWidget* parent
     ui->setupUi(this);
     setAttribute(Qt::WA_TranslucentBackground);
     setFixedSize(132, 170);
+    set_compositing(compositing_);
     connect(ui->btn_toggle_sel_trans_, &QPushButton::clicked, this,
             &Context_menu_on_floating_window::toggle_sel_trans_clicked);
     connect(ui->btn_show_subtitle_, &QPushButton::clicked, this, &Context_menu_on_floating_window::show_subtitle_clicked);
@@ -37,4 +39,22 @@ void Context_menu_on_floating_window::hideEvent(QHideEvent* event)
 {
     QDialog::hideEvent(event);
     emit closed();
+}
+
+namespace {
+constexpr int corner_radius = 10;
+}  // namespace
+
+void Context_menu_on_floating_window::set_compositing(bool active)
+{
+    compositing_ = active;
+    ui->frame->setStyleSheet(
+        QString("background-color: %1; border-radius: %2px;").arg(frosted_ground(active)).arg(corner_radius));
+    apply_window_shape(this, compositing_, rounded_region(size(), corner_radius));
+}
+
+void Context_menu_on_floating_window::resizeEvent(QResizeEvent* event)
+{
+    QDialog::resizeEvent(event);
+    apply_window_shape(this, compositing_, rounded_region(size(), corner_radius));
 }

@@ -15,6 +15,8 @@ public:
 
     // The entry's icon tells whether selection translation is on.
     void set_selection_translation_icon(bool on);
+    // Translucent with a compositing manager; opaque and cut to the same shape without one.
+    void set_compositing(bool active);
 
 signals:
     // The menu closed, whichever way.
@@ -28,7 +30,9 @@ signals:
 
 protected:
     void hideEvent(QHideEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
 
 private:
     Ui::Context_menu_on_floating_window* ui;
+    bool compositing_ = true;
 };

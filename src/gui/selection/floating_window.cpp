@@ -3,6 +3,7 @@
 #include "gui/selection/context_menu_on_floating_window.h"
 #include "core/selection/selection_placement.h"
 #include "gui/selection/selection_resources.h"
+#include "gui/style/window_shape.h"
 #include "ui_floating_window.h"
 
 #include <QKeyEvent>
@@ -16,6 +17,7 @@ Floating_window::Floating_window(QWidget* parent)
     setAttribute(Qt::WA_TranslucentBackground);
     setAttribute(Qt::WA_QuitOnClose, true);
     context_menu_ = new Context_menu_on_floating_window(this);
+    apply_look();
     connect(ui->btn_xy_, &QPushButton::clicked, this, &Floating_window::btn_xy_clicked);
     connect(ui->btn_screen_capture_, &QPushButton::clicked, this, &Floating_window::btn_screen_capture_clicked);
     connect(ui->btn_pop_menu_, &QPushButton::clicked, this, &Floating_window::show_context_menu);
@@ -35,6 +37,41 @@ void Floating_window::set_selection_translation_icon(bool on)
 void Floating_window::close_context_menu()
 {
     context_menu_->close();
+}
+
+void Floating_window::set_compositing(bool active)
+{
+    compositing_ = active;
+    apply_look();
+    context_menu_->set_compositing(active);
+}
+
+namespace {
+
+// The launcher's left end is a half circle, its right end meets the screen's edge.
+constexpr int end_radius = 33;
+
+QRegion launcher_shape(const QSize& size)
+{
+    return rounded_region(size, end_radius, {Qt::TopLeftCorner, Qt::BottomLeftCorner});
+}
+
+}  // namespace
+
+void Floating_window::apply_look()
+{
+    ui->frame_->setStyleSheet(QString("* { background-color: %1; border-top-left-radius: %2px; "
+                                      "border-bottom-left-radius: %2px; } "
+                                      "QPushButton { background-color: transparent; border: none; }")
+                                  .arg(frosted_ground(compositing_))
+                                  .arg(end_radius));
+    apply_window_shape(this, compositing_, launcher_shape(size()));
+}
+
+void Floating_window::resizeEvent(QResizeEvent* event)
+{
+    QDialog::resizeEvent(event);
+    apply_window_shape(this, compositing_, launcher_shape(size()));
 }
 
 void Floating_window::show_context_menu()

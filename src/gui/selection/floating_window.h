@@ -24,6 +24,9 @@ public:
     // The menu's selection-translation entry shows whether the feature is on.
     void set_selection_translation_icon(bool on);
     void close_context_menu();
+    // Translucent with a compositing manager; opaque and cut to the same shape without one. The
+    // menu follows.
+    void set_compositing(bool active);
 
 signals:
     void btn_xy_clicked();
@@ -37,10 +40,14 @@ protected:
     void mousePressEvent(QMouseEvent* event) override;
     void mouseMoveEvent(QMouseEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
 
 private:
+    void apply_look();
+
     Ui::Floating_window* ui;
     QRect screen_rect_;
     QPoint drag_offset_;
     Context_menu_on_floating_window* context_menu_;
+    bool compositing_ = true;
 };

@@ -11,9 +11,19 @@ public:
     // Its size on the screen, for placing it before it exists.
     static QSize button_size() { return QSize(94, 36); }
 
+    // With a compositing manager the icon's surroundings show what lies under the button;
+    // without one the window is cut to the icon.
+    void set_compositing(bool active);
+
+protected:
+    void resizeEvent(QResizeEvent* event) override;
+
 signals:
     void translate_clicked();
 
 private:
+    void apply_shape();
+
     QPushButton* btn_trans_sel_;
+    bool compositing_ = true;
 };

@@ -3,6 +3,7 @@
 
 #include "core/worker/audio_worker.h"
 #include "ui_subtitle_window.h"
+#include "core/placement/strip_places.h"
 #include "core/placement/window_geometry.h"
 
 #include <QCloseEvent>
@@ -92,8 +93,31 @@ MainWindow::~MainWindow()
     delete ui;
 }
 
+namespace {
+
+// The desktop's screens, the primary first: a strip whose screens are all gone goes there.
+std::vector<Screen_area> screen_areas()
+{
+    std::vector<Screen_area> areas;
+    QScreen* primary = QGuiApplication::primaryScreen();
+    if (primary)
+        areas.push_back({primary->name(), primary->availableGeometry()});
+    for (QScreen* s : QGuiApplication::screens())
+        if (s != primary)
+            areas.push_back({s->name(), s->availableGeometry()});
+    return areas;
+}
+
+}  // namespace
+
 void MainWindow::place_on_screen()
 {
+    if (const auto restored = restored_strip(parse_strip_places(settings_.strip_places()), screen_areas(), height())) {
+        screen_rect_ = restored->available;
+        resize(restored->geometry.size());
+        move(restored->geometry.topLeft());
+        return;
+    }
     QScreen* screen = windowHandle() ? windowHandle()->screen() : nullptr;
     if (!screen)
         screen = QGuiApplication::primaryScreen();
@@ -105,6 +129,32 @@ void MainWindow::place_on_screen()
     const QRect r = strip_geometry(screen_rect_, size());
     resize(r.width(), r.height());
     move(r.topLeft());
+}
+
+void MainWindow::remember_place()
+{
+    if (!isVisible())
+        return;
+    QScreen* screen = QGuiApplication::screenAt(geometry().center());
+    if (!screen && windowHandle())
+        screen = windowHandle()->screen();
+    if (!screen)
+        return;
+    std::vector<Strip_place> places = parse_strip_places(settings_.strip_places());
+    remember_strip_place(places, {screen->name(), screen->availableGeometry()}, geometry());
+    settings_.set_strip_places(strip_places_text(places));
+}
+
+void MainWindow::moveEvent(QMoveEvent* event)
+{
+    QDialog::moveEvent(event);
+    remember_place();
+}
+
+void MainWindow::resizeEvent(QResizeEvent* event)
+{
+    QDialog::resizeEvent(event);
+    remember_place();
 }
 
 void MainWindow::show_context_menu(const QPoint& pos)

@@ -38,6 +38,9 @@ public:
     void bring_to_front();
     // While this says another window of the program is open, closing the strip only hides it.
     void set_other_windows_open(std::function<bool()> open) { other_windows_open_ = std::move(open); }
+    // With a compositing manager the background has the chosen opacity; without one nothing
+    // would blend it, so it is drawn opaque.
+    void set_compositing(bool active);
 
 signals:
     // The menu's settings button.
@@ -67,6 +70,8 @@ protected:
     void closeEvent(QCloseEvent* event) override;
     void showEvent(QShowEvent* event) override;
     void hideEvent(QHideEvent* event) override;
+    void moveEvent(QMoveEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
 
 private:
     void setting_changed(App_settings::Key key);
@@ -75,7 +80,10 @@ private:
     void change_background_opacity();
     void change_subtitle_font_size();
     void apply_show_type(int id);
+    // At its place on the screen it was last on, or docked at the bottom of its screen.
     void place_on_screen();
+    // Where it is now becomes its place on this screen.
+    void remember_place();
     void init_lines_layout();
     // Sizes the two lines to their text and the strip to the font size and show type.
     void arrange_lines();
@@ -90,6 +98,7 @@ private:
     App_settings& settings_;
     QWidget* background_ = nullptr;
     std::function<bool()> other_windows_open_;
+    bool compositing_ = true;
 
     QPoint drag_offset_;
     bool drag_allowed_ = false;

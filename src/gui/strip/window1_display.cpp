@@ -180,10 +180,16 @@ void MainWindow::apply_show_type(int id)
     arrange_lines();
 }
 
+void MainWindow::set_compositing(bool active)
+{
+    compositing_ = active;
+    change_background_opacity();
+}
+
 void MainWindow::change_background_opacity()
 {
     const bool light = settings_.light_background();
-    const QString v = QString::number(settings_.background_opacity());
+    const QString v = QString::number(compositing_ ? settings_.background_opacity() : 100);
 
     setStyleSheet(QString("QDialog, QDialog > QLabel, QDialog > .QWidget, QDialog > .QWidget > QWidget { ") +
                   (light ? "background-color: rgba(255,255,255," : "background-color: rgba(0,0,0,") + v + "%); }");
