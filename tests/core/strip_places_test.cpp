@@ -33,8 +33,9 @@ TEST(Strip_places, text_round_trip_and_what_is_left_out)
         SCOPED_TRACE(c.text);
         const auto parsed = parse_strip_places(c.text);
         EXPECT_EQ(parsed.size(), c.kept);
-        if (!parsed.empty())
+        if (!parsed.empty()) {
             EXPECT_EQ(parsed.front().left, 1);
+        }
     }
 }
 
