@@ -1,4 +1,4 @@
-// Mixing to mono, resampling and the resampler's block bookkeeping, called directly.
+// Mixing to mono, resampling and the resampler's bookkeeping, called directly.
 #include "audio_signal.h"
 #include "platform/fake/audio_fake.h"
 #include "core/worker/interpretation_task.h"
@@ -56,18 +56,25 @@ INSTANTIATE_TEST_SUITE_P(Capture, Ratios,
                                            Ratio_case{96000, 1.0 / 6.0, 1.0 / 6.0},
                                            Ratio_case{384000, 0.1, 16000.0 / 384000}));
 
-TEST_F(Resample, samples_arrive_one_burst_per_1600_frames)
+TEST_F(Resample, each_packet_comes_out_with_the_packet_itself)
 {
+    // 10 ms packets of 48 kHz: every one is resampled as it comes, not when a block of 1600
+    // frames has filled, so all but the filter's look-ahead (64 frames, 21 samples at 16 kHz)
+    // of what came in is pending at once.
     open_for(48000);
-    feed(platform::constant_frames(1599, {3000, 3000}), 2);
-    EXPECT_TRUE(t_.pending_samples.empty());
-    EXPECT_EQ(t_.resample_in_pos, 1599);
-
-    feed(platform::constant_frames(1, {3000, 3000}), 2);
-    // The whole block is consumed and about a third of it comes out (less the filter's delay).
+    for (std::size_t packet = 1; packet <= 12; ++packet) {
+        feed(platform::constant_frames(480, {3000, 3000}), 2);
+        const std::size_t in = packet * 480;
+        EXPECT_EQ(t_.resample_in_pos, 0) << packet;
+        EXPECT_GE(t_.pending_samples.size(), in / 3 - 22) << packet;
+        EXPECT_LE(t_.pending_samples.size(), in / 3) << packet;
+    }
+    // A packet longer than the block is taken in whole blocks and the rest at its end.
+    t_.pending_samples.clear();
+    feed(platform::constant_frames(4000, {3000, 3000}), 2);
     EXPECT_EQ(t_.resample_in_pos, 0);
-    EXPECT_GT(t_.pending_samples.size(), 450u);
-    EXPECT_LE(t_.pending_samples.size(), 534u);
+    EXPECT_GE(t_.pending_samples.size(), 4000u / 3 - 1);
+    EXPECT_LE(t_.pending_samples.size(), 4000u / 3 + 1);
 }
 
 TEST_F(Resample, channels_are_averaged)

@@ -1,5 +1,7 @@
 #include "platform/fake/audio_fake.h"
 
+#include <thread>
+
 namespace platform {
 
 namespace {
@@ -9,6 +11,16 @@ using Clock = std::chrono::steady_clock;
 class Fake_client : public Audio_client {
 public:
     Fake_client(Fake_audio_system& sys, bool render) : sys_(sys), render_(render) {}
+    ~Fake_client() override
+    {
+        {
+            std::lock_guard<std::mutex> lock(sys_.mutex);
+            closing_ = true;
+            sys_.changed.notify_all();
+        }
+        if (announcer_.joinable())
+            announcer_.join();
+    }
 
     long get_device_period(std::int64_t& period) override
     {
@@ -32,6 +44,11 @@ public:
         format_ = format;
         return sys_.script.initialize_hr;
     }
+    void set_ready_callback(std::function<void()> ready) override
+    {
+        std::lock_guard<std::mutex> lock(sys_.mutex);
+        ready_ = std::move(ready);
+    }
     long start() override
     {
         std::lock_guard<std::mutex> lock(sys_.mutex);
@@ -39,6 +56,9 @@ public:
         if (sys_.script.start_hr == 0) {
             running_ = true;
             sys_.gap_start = Clock::now();
+            if (!announcer_.joinable())
+                announcer_ = std::thread([this] { announce(); });
+            sys_.changed.notify_all();
         }
         return sys_.script.start_hr;
     }
@@ -47,6 +67,7 @@ public:
         std::lock_guard<std::mutex> lock(sys_.mutex);
         ++sys_.stopped;
         running_ = false;
+        sys_.changed.notify_all();
         return sys_.script.stop_hr;
     }
     long get_next_packet_size(std::uint32_t& frames) override
@@ -74,6 +95,8 @@ public:
         current_ = std::move(sys_.script.packets.front());
         sys_.script.packets.pop_front();
         sys_.gap_start = Clock::now();
+        ++handed_;
+        sys_.changed.notify_all();
         data = current_.samples.data();
         frames = std::uint32_t(current_.samples.size() / channels());
         silent = current_.silent;
@@ -94,13 +117,45 @@ private:
         const Fake_packet& next = sys_.script.packets.front();
         return Clock::now() >= sys_.gap_start + next.gap ? &next : nullptr;
     }
+
+    // The announcer thread: calls the ready callback once for each packet that becomes the next
+    // one and is ready, as the server's event thread does when it queues a packet.
+    void announce()
+    {
+        std::unique_lock<std::mutex> lock(sys_.mutex);
+        while (!closing_) {
+            if (!running_ || sys_.script.packets.empty() || announced_ == handed_) {
+                sys_.changed.wait(lock);
+                continue;
+            }
+            const Clock::time_point due = sys_.gap_start + sys_.script.packets.front().gap;
+            if (Clock::now() < due) {
+                sys_.changed.wait_until(lock, due);
+                continue;
+            }
+            announced_ = handed_;
+            const std::function<void()> ready = ready_;
+            lock.unlock();
+            if (ready)
+                ready();
+            lock.lock();
+        }
+    }
     std::size_t channels() const { return format_.channels ? format_.channels : 1; }
 
     Fake_audio_system& sys_;
     const bool render_;
+    // Under the system's mutex.
     bool running_ = false;
+    bool closing_ = false;
+    std::function<void()> ready_;
+    // Packets handed out, and the count at the last announcement: the next packet is announced
+    // once, when it is ready.
+    std::uint64_t handed_ = 0;
+    std::uint64_t announced_ = std::uint64_t(-1);
     Wave_format format_;
     Fake_packet current_;
+    std::thread announcer_;
 };
 
 class Fake_device : public Audio_device {
@@ -141,6 +196,7 @@ void Fake_audio_system::push_packet(Fake_packet packet)
 {
     std::lock_guard<std::mutex> lock(mutex);
     script.packets.push_back(std::move(packet));
+    changed.notify_all();
 }
 
 bool Fake_audio_system::last_request_was_render() const

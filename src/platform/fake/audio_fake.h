@@ -1,9 +1,11 @@
 #pragma once
 // A scripted sound server for tests: a default device whose client hands out the packets a
-// test queues, with a chosen mix format, chosen failures and chosen gaps between packets.
+// test queues, with a chosen mix format, chosen failures and chosen gaps between packets. Like
+// the real server it tells its reader, from a thread of its own, when the next packet is ready.
 #include "platform/audio_device.h"
 
 #include <chrono>
+#include <condition_variable>
 #include <cstdint>
 #include <deque>
 #include <mutex>
@@ -59,6 +61,8 @@ public:
 
     // Tests may set `script` directly before a capture starts; afterwards only under `mutex`.
     mutable std::mutex mutex;
+    // Notified whenever the packets or a client's state change (under `mutex`).
+    std::condition_variable changed;
     Fake_audio_script script;
     bool last_render = false;
     bool last_loopback = false;
