@@ -26,6 +26,7 @@
 
 #include <QCoreApplication>
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <cmath>
 #include <condition_variable>
@@ -99,6 +100,7 @@ public:
         return inner_->initialize(loopback, format);
     }
     void set_ready_callback(std::function<void()> ready) override { inner_->set_ready_callback(std::move(ready)); }
+    void set_ready_frames(std::uint32_t frames) override { inner_->set_ready_frames(frames); }
     long start() override { return inner_->start(); }
     long stop() override { return inner_->stop(); }
     long get_next_packet_size(std::uint32_t& frames) override { return inner_->get_next_packet_size(frames); }
@@ -147,6 +149,7 @@ public:
         return 0;
     }
     void set_ready_callback(std::function<void()> ready) override { ready_ = std::move(ready); }
+    void set_ready_frames(std::uint32_t frames) override { ready_frames_ = frames; }
     long start() override
     {
         thread_ = std::thread([this] { serve(); });
@@ -172,7 +175,7 @@ public:
             packet_[2 * i] = v;
             packet_[2 * i + 1] = v;
         }
-        ++taken_;
+        taken_ = taken_ + 1;
         log_.add(handed_over, 480);
         data = packet_.data();
         frames = 480;
@@ -190,8 +193,9 @@ private:
             if (wake_.wait_until(lock, start + std::chrono::milliseconds(10 * k), [this] { return closing_; }))
                 break;
             ready_at_.push_back(Clock::now());
+            const bool enough = (ready_at_.size() - taken_) * 480 >= ready_frames_;
             lock.unlock();
-            if (ready_)
+            if (ready_ && enough)
                 ready_();
             lock.lock();
         }
@@ -204,7 +208,8 @@ private:
     std::condition_variable wake_;
     bool closing_ = false;
     std::vector<Clock::time_point> ready_at_;
-    std::size_t taken_ = 0;  // worker thread
+    std::atomic<std::size_t> taken_{0};
+    std::atomic<std::uint32_t> ready_frames_{1};
     std::thread thread_;
 };
 

@@ -131,6 +131,9 @@ private:
     void do_capture(std::shared_ptr<platform::Audio_device> device, boost::asio::yield_context yield);
     // Resamples what resample_in holds into pending_samples.
     void convert_resample_input(void* handle);
+    // Device frames that capture waits for before it runs again: about what completes the next
+    // message.
+    std::uint32_t frames_for_next_message() const;
 
     // A transient failure of `connection` while streaming. True when the task resumes (or the
     // break was already noted); false when the failure ends the task, which it then records.

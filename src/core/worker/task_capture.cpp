@@ -167,16 +167,19 @@ void Interpretation_task::do_capture(std::shared_ptr<platform::Audio_device> dev
     // The silence rule counts in windows of the configured minutes, from the start of each.
     auto window_start = Clock::now();
     bool audio_seen = false;
+    const auto next_packet_size = [&](std::uint32_t& frames) {
+        const long result = client->get_next_packet_size(frames);
+        if (result != 0)
+            LOG(ERROR) << "capture: the next packet's size is unknown (pass " << passes << ", " << total_frames << " frames): " << result;
+        return result == 0;
+    };
 
     for (;; ++passes) {
+        // Drain everything the device holds.
         std::uint32_t packet_frames = 0;
-        hr = client->get_next_packet_size(packet_frames);
-        if (hr != 0) {
-            LOG(ERROR) << "capture: the next packet's size is unknown (pass " << passes << ", " << total_frames << " frames): " << hr;
+        if (!next_packet_size(packet_frames))
             return fail();
-        }
         if (packet_frames != 0) {
-            // Drain everything the device holds.
             while (packet_frames != 0) {
                 const std::int16_t* data = nullptr;
                 std::uint32_t frames = 0;
@@ -197,15 +200,20 @@ void Interpretation_task::do_capture(std::shared_ptr<platform::Audio_device> dev
                     LOG(ERROR) << "capture: a packet could not be released (pass " << passes << ", " << total_frames << " frames): " << hr;
                     return fail();
                 }
-                hr = client->get_next_packet_size(packet_frames);
-                if (hr != 0) {
-                    LOG(ERROR) << "capture: the next packet's size is unknown (pass " << passes << ", " << total_frames << " frames): " << hr;
+                if (!next_packet_size(packet_frames))
                     return fail();
-                }
             }
             audio_seen = true;
             offer_audio();
         }
+
+        // Woken when the packets that complete the next message are in, not for every packet.
+        client->set_ready_frames(frames_for_next_message());
+        // A packet that came in meanwhile was held against the count asked for before: look again.
+        if (!next_packet_size(packet_frames))
+            return fail();
+        if (packet_frames != 0)
+            continue;
 
         // The setting is read at every pass, so a change applies to the running task.
         const int minutes = settings_.no_audio_timeout_minutes ? settings_.no_audio_timeout_minutes->load() : 5;
@@ -235,6 +243,18 @@ void Interpretation_task::do_capture(std::shared_ptr<platform::Audio_device> dev
             return;
         }
     }
+}
+
+std::uint32_t Interpretation_task::frames_for_next_message() const
+{
+    const std::size_t missing = message_samples - pending_samples.size() % message_samples;
+    // Each device frame makes resample_ratio samples, give or take one sample's worth of frames
+    // at either end; asking for a little less than the packets that complete the message never
+    // wakes capture after them, only, now and then, one packet before them.
+    const double frames_per_sample = 1.0 / resample_ratio;
+    const double frames = std::floor(double(missing) * frames_per_sample) - std::ceil(frames_per_sample) - 1 -
+                          double(resample_in_pos);
+    return std::uint32_t(std::clamp(frames, 1.0, double(max_pending_samples) * frames_per_sample));
 }
 
 void Interpretation_task::resample(const std::int16_t* data, unsigned frames, unsigned short channels, void* handle,

@@ -212,12 +212,13 @@ void Pulse_client::on_read(pa_stream* s, std::size_t, void* u)
     const std::size_t frame_bytes = pa_frame_size(&self->spec_);
     // One call for everything this callback queued: the reader empties the queue when woken.
     bool news = false;
+    bool failed = false;
     for (;;) {
         const void* data = nullptr;
         std::size_t bytes = 0;
         if (pa_stream_peek(s, &data, &bytes) < 0) {
             self->failure_ = self->connection_->last_error();
-            news = true;
+            failed = true;
             break;
         }
         if (bytes == 0)
@@ -230,7 +231,7 @@ void Pulse_client::on_read(pa_stream* s, std::size_t, void* u)
         }
         pa_stream_drop(s);
     }
-    if (news && self->ready_)
+    if (self->ready_ && (failed || (news && self->queue_.queued_frames() >= self->ready_frames_)))
         self->ready_();
 }
 

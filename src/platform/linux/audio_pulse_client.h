@@ -31,6 +31,7 @@ public:
     long get_mix_format(Wave_format& format) override;
     long initialize(bool loopback, const Wave_format& format) override;
     void set_ready_callback(std::function<void()> ready) override;
+    void set_ready_frames(std::uint32_t frames) override { ready_frames_ = frames ? frames : 1; }
     long start() override;
     long stop() override;
     long get_next_packet_size(std::uint32_t& frames) override;
@@ -61,6 +62,7 @@ private:
     std::atomic<long> failure_{0};
     // Event thread (set under the lock).
     std::function<void()> ready_;
+    std::atomic<std::uint32_t> ready_frames_{1};
     Packet_queue queue_;
     Packet current_;
 };
