@@ -188,6 +188,34 @@ void running_scripted_capture(int seconds)
 
 constexpr double target_pulse_share = 0.01;
 
+// The floor under any capture on PulseAudio: a record stream on the default source with the
+// program's 10 ms fragments, its packets queued by the sound server's event thread and never
+// looked at. What a running capture costs beyond this is the program's own.
+double pulse_stream_floor(int seconds)
+{
+    std::shared_ptr<platform::Audio_device> device;
+    std::unique_ptr<platform::Audio_client> client;
+    if (platform::default_audio_system()->get_default_device(false, device) != 0 || device->activate(client) != 0)
+        return -1;
+    platform::Wave_format format;
+    client->get_mix_format(format);
+    format.tag = platform::Format_tag::pcm;
+    format.sub_format = platform::Sub_format::none;
+    format.bits_per_sample = format.valid_bits_per_sample = 16;
+    format.block_align = std::uint16_t(format.channels * 2);
+    format.avg_bytes_per_sec = format.block_align * format.sample_rate;
+    if (client->initialize(false, format) != 0 || client->start() != 0)
+        return -1;
+    std::this_thread::sleep_for(std::chrono::seconds(1));
+    const double cpu0 = process_cpu_seconds();
+    const auto wall0 = std::chrono::steady_clock::now();
+    std::this_thread::sleep_for(std::chrono::seconds(seconds));
+    const double cpu = process_cpu_seconds() - cpu0;
+    const double wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - wall0).count();
+    client->stop();
+    return cpu / wall;
+}
+
 void running_capture(int seconds, bool pulse_only)
 {
     platform::pulse::Connection probe;
@@ -212,6 +240,10 @@ void running_capture(int seconds, bool pulse_only)
                 "%.1f s of audio in %d s   target <= %.1f %%: %s\n  by thread: %s\n",
                 share * 100, samples / 16000.0, seconds, target_pulse_share * 100,
                 share <= target_pulse_share ? "met" : "MISSED", by_thread.c_str());
+    const double floor = pulse_stream_floor(seconds);
+    std::printf("  the record stream alone (10 ms packets received, nothing done with them): %.2f %% of a core;\n"
+                "  capture beyond it: %.2f %% of a core\n",
+                floor * 100, (share - floor) * 100);
 }
 
 }  // namespace
