@@ -4,6 +4,7 @@
 #include "core/worker/interpretation_task.h"
 
 #include <boost/asio/io_context.hpp>
+#include <cmath>
 #include <gtest/gtest.h>
 #include <libresample.h>
 
@@ -131,5 +132,33 @@ TEST_F(Resample, a_block_the_resampler_takes_nothing_of_is_dropped)
     feed(platform::constant_frames(1, {100}), 1);
     EXPECT_EQ(t_.resample_in_pos, 1);
 }
+
+class Next_message : public Resample, public ::testing::WithParamInterface<unsigned> {};
+
+TEST_P(Next_message, capture_asks_for_the_frames_that_complete_it_or_a_few_less)
+{
+    // As capture and the stream go: packets of 10 ms, and a message taken away once pending.
+    // Asked for more frames than complete the message, capture would be woken only by the packet
+    // after the one that does; asked for far fewer, it would run for packets it cannot use.
+    const unsigned rate = GetParam();
+    open_for(rate);
+    const unsigned packet = rate / 100;
+    const unsigned slack = 2 * unsigned(std::ceil(1.0 / t_.resample_ratio)) + 3;
+    feed(platform::constant_frames(packet * 3 + 7, {1000}), 1);
+    for (int message = 0; message < 20; ++message) {
+        const std::uint32_t asked = t_.frames_for_next_message();
+        feed(platform::constant_frames(asked - 1, {1000}), 1);
+        EXPECT_LT(t_.pending_samples.size(), 1600u) << "message " << message << ", asked " << asked;
+        feed(platform::constant_frames(slack, {1000}), 1);
+        ASSERT_GE(t_.pending_samples.size(), 1600u) << "message " << message << ", asked " << asked;
+        t_.pending_samples.erase(t_.pending_samples.begin(), t_.pending_samples.begin() + 1600);
+        // Then on in whole packets, as the sound server hands them over.
+        feed(platform::constant_frames(packet * (message % 4), {1000}), 1);
+        while (t_.pending_samples.size() >= 1600)
+            t_.pending_samples.erase(t_.pending_samples.begin(), t_.pending_samples.begin() + 1600);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Capture, Next_message, ::testing::Values(48000u, 44100u, 16000u, 8000u, 96000u));
 
 }  // namespace

@@ -79,6 +79,9 @@ public:
     // Worker thread, after appending to pending_samples: once a whole message is pending, the
     // stream writes it at once (or as soon as the message before it is written).
     void offer_audio();
+    // The device frames capture waits for before it runs again: what completes the next message,
+    // or a few frames less, never more.
+    std::uint32_t frames_for_next_message() const;
 
     // Samples of one audio message: 100 ms at 16 kHz.
     static constexpr std::size_t message_samples = 1600;
@@ -131,9 +134,6 @@ private:
     void do_capture(std::shared_ptr<platform::Audio_device> device, boost::asio::yield_context yield);
     // Resamples what resample_in holds into pending_samples.
     void convert_resample_input(void* handle);
-    // Device frames that capture waits for before it runs again: about what completes the next
-    // message.
-    std::uint32_t frames_for_next_message() const;
 
     // A transient failure of `connection` while streaming. True when the task resumes (or the
     // break was already noted); false when the failure ends the task, which it then records.
