@@ -260,7 +260,8 @@ TEST_P(Silence_windows, a_window_without_packets_ends_the_task_naming_the_settin
     EXPECT_EQ(audio_->packets_left(), 0u);
 }
 
-// A period under 2 ms would round the poll to 0 ms; the poll still waits and the windows fill.
+// However short the device period, capture waits for packets and for the end of the window, not
+// for the period.
 INSTANTIATE_TEST_SUITE_P(Capture, Silence_windows,
                          ::testing::Values(Window_case{1, 100000}, Window_case{5, 100000}, Window_case{3, 10000}));
 
