@@ -1,6 +1,10 @@
 // Cost of capture: how many times faster than real time one core mixes and resamples 48 kHz
 // stereo to 16 kHz mono, and what share of a core a running capture takes, on the scripted
-// sound server and, when one answers, on PulseAudio.
+// sound server and, when one answers, on PulseAudio (the whole process: the sound server's
+// event thread, the worker and the reader that takes the samples away every 100 ms).
+//
+// usage: audio_capture_bench [SECONDS] [all|pulse]   (5 s and all by default; "pulse" measures
+// only the running capture on PulseAudio)
 #include "core/worker/audio_worker.h"
 #include "platform/fake/audio_fake.h"
 #include "platform/linux/pulse_connection.h"
@@ -13,6 +17,12 @@
 #include <chrono>
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <string>
 #include <ctime>
 #include <libresample.h>
 #include <random>
@@ -33,6 +43,21 @@ double process_cpu_seconds()
     rusage u{};
     getrusage(RUSAGE_SELF, &u);
     return u.ru_utime.tv_sec + u.ru_utime.tv_usec / 1e6 + u.ru_stime.tv_sec + u.ru_stime.tv_usec / 1e6;
+}
+
+// CPU time of the process's threads, summed by thread name, in seconds (the scheduler's count).
+std::map<std::string, double> cpu_seconds_by_thread()
+{
+    std::map<std::string, double> out;
+    for (const auto& entry : std::filesystem::directory_iterator("/proc/self/task")) {
+        std::ifstream comm(entry.path() / "comm");
+        std::ifstream schedstat(entry.path() / "schedstat");
+        std::string name;
+        unsigned long long ns = 0;
+        if (std::getline(comm, name) && schedstat >> ns)
+            out[name] += double(ns) / 1e9;
+    }
+    return out;
 }
 
 // Speech-like test signal: a tone with noise, different on the two channels.
@@ -84,7 +109,7 @@ void mixing_and_resampling()
 // Runs capture for `seconds`, taking the samples away every 100 ms as the stream does, and
 // returns the process's CPU time over the wall time.
 double capture_cpu_share(std::shared_ptr<platform::Audio_system> audio, bool loopback, int seconds,
-                         std::size_t& samples)
+                         std::size_t& samples, std::string& by_thread)
 {
     // The worker runs the loop; the capture is a task's, started as the stream starts it.
     Audio_worker_thr worker(audio);
@@ -110,12 +135,24 @@ double capture_cpu_share(std::shared_ptr<platform::Audio_system> audio, bool loo
         take();
     taken = 0;
 
+    const auto threads0 = cpu_seconds_by_thread();
     const double cpu0 = process_cpu_seconds();
     const auto wall0 = std::chrono::steady_clock::now();
     for (int i = 0; i < seconds * 10; ++i)
         take();
     const double cpu = process_cpu_seconds() - cpu0;
     const double wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - wall0).count();
+    by_thread.clear();
+    for (const auto& [name, t] : cpu_seconds_by_thread()) {
+        const auto before = threads0.find(name);
+        const double used = t - (before == threads0.end() ? 0.0 : before->second);
+        if (used >= 0.0005 * wall) {
+            char part[128];
+            std::snprintf(part, sizeof part, "%s%s %.2f %%", by_thread.empty() ? "" : ", ", name.c_str(),
+                          100.0 * used / wall);
+            by_thread += part;
+        }
+    }
     task->request_stop();
     boost::asio::post(worker.io_context(), [task] { task->close_objects_in_task(); });
     for (int i = 0; i < 50 && task->running(); ++i)
@@ -132,9 +169,8 @@ double capture_cpu_share(std::shared_ptr<platform::Audio_system> audio, bool loo
     return cpu / wall;
 }
 
-void running_capture()
+void running_scripted_capture(int seconds)
 {
-    const int seconds = 5;
     auto fake = std::make_shared<platform::Fake_audio_system>();
     for (int i = 0; i < seconds * 120; ++i) {
         platform::Fake_packet p;
@@ -143,20 +179,71 @@ void running_capture()
         fake->push_packet(std::move(p));
     }
     std::size_t samples = 0;
-    double share = capture_cpu_share(fake, true, seconds, samples);
+    std::string by_thread;
+    const double share = capture_cpu_share(fake, true, seconds, samples, by_thread);
     std::printf("running capture, scripted server (10 ms packets of 48 kHz stereo): %.2f %% of a core, "
-                "%.1f s of audio in %d s\n",
-                share * 100, samples / 16000.0, seconds);
+                "%.1f s of audio in %d s\n  by thread: %s\n",
+                share * 100, samples / 16000.0, seconds, by_thread.c_str());
+}
 
+constexpr double target_pulse_share = 0.01;
+
+// The floor under any capture on PulseAudio: a record stream on the default source with the
+// program's 10 ms fragments, its packets queued by the sound server's event thread and never
+// looked at. What a running capture costs beyond this is the program's own.
+double pulse_stream_floor(int seconds)
+{
+    std::shared_ptr<platform::Audio_device> device;
+    std::unique_ptr<platform::Audio_client> client;
+    if (platform::default_audio_system()->get_default_device(false, device) != 0 || device->activate(client) != 0)
+        return -1;
+    platform::Wave_format format;
+    client->get_mix_format(format);
+    format.tag = platform::Format_tag::pcm;
+    format.sub_format = platform::Sub_format::none;
+    format.bits_per_sample = format.valid_bits_per_sample = 16;
+    format.block_align = std::uint16_t(format.channels * 2);
+    format.avg_bytes_per_sec = format.block_align * format.sample_rate;
+    if (client->initialize(false, format) != 0 || client->start() != 0)
+        return -1;
+    std::this_thread::sleep_for(std::chrono::seconds(1));
+    const double cpu0 = process_cpu_seconds();
+    const auto wall0 = std::chrono::steady_clock::now();
+    std::this_thread::sleep_for(std::chrono::seconds(seconds));
+    const double cpu = process_cpu_seconds() - cpu0;
+    const double wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - wall0).count();
+    client->stop();
+    return cpu / wall;
+}
+
+void running_capture(int seconds, bool pulse_only)
+{
     platform::pulse::Connection probe;
-    if (probe.connect() != 0) {
-        std::printf("running capture, PulseAudio: skipped, no server answers\n");
-        return;
+    const bool pulse = probe.connect() == 0;
+    probe.stop();
+    if (pulse_only) {
+        if (!pulse) {
+            std::printf("running capture, PulseAudio: skipped, no server answers\n");
+            return;
+        }
+    } else {
+        running_scripted_capture(seconds);
+        if (!pulse) {
+            std::printf("running capture, PulseAudio: skipped, no server answers\n");
+            return;
+        }
     }
-    share = capture_cpu_share(platform::default_audio_system(), false, seconds, samples);
+    std::size_t samples = 0;
+    std::string by_thread;
+    const double share = capture_cpu_share(platform::default_audio_system(), false, seconds, samples, by_thread);
     std::printf("running capture, PulseAudio default source (48 kHz stereo): %.2f %% of a core, "
-                "%.1f s of audio in %d s\n",
-                share * 100, samples / 16000.0, seconds);
+                "%.1f s of audio in %d s   target <= %.1f %%: %s\n  by thread: %s\n",
+                share * 100, samples / 16000.0, seconds, target_pulse_share * 100,
+                share <= target_pulse_share ? "met" : "MISSED", by_thread.c_str());
+    const double floor = pulse_stream_floor(seconds);
+    std::printf("  the record stream alone (10 ms packets received, nothing done with them): %.2f %% of a core;\n"
+                "  capture beyond it: %.2f %% of a core\n",
+                floor * 100, (share - floor) * 100);
 }
 
 }  // namespace
@@ -164,7 +251,10 @@ void running_capture()
 int main(int argc, char** argv)
 {
     QCoreApplication app(argc, argv);
-    mixing_and_resampling();
-    running_capture();
+    const int seconds = argc > 1 ? std::max(1, std::atoi(argv[1])) : 5;
+    const bool pulse_only = argc > 2 && std::strcmp(argv[2], "pulse") == 0;
+    if (!pulse_only)
+        mixing_and_resampling();
+    running_capture(seconds, pulse_only);
     return 0;
 }

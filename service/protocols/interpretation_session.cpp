@@ -46,6 +46,16 @@ bool is_voiced(const std::string& pcm)
     return std::sqrt(sum / n) >= k_voice_rms;
 }
 
+// The message's sample at `i` (16-bit little-endian); 0 past its end.
+int sample_at(const std::string& pcm, std::size_t i)
+{
+    if (2 * i + 1 >= pcm.size())
+        return 0;
+    std::int16_t s;
+    std::memcpy(&s, pcm.data() + 2 * i, 2);
+    return s;
+}
+
 // Shared by the reading loop and the answering coroutine of one connection.
 struct Session {
     Session(Server::Tls_stream& stream, int connection, Request_log& log)
@@ -199,7 +209,12 @@ void run_interpretation_session(Server::Tls_stream& stream, const Server::Upgrad
             s.audio_bytes += pcm.size();
             if (voiced)
                 s.voice_bytes += pcm.size();
-            s.record({{"event", "audio"}, {"n", s.audio_messages}, {"bytes", pcm.size()}, {"voiced", voiced}});
+            s.record({{"event", "audio"},
+                      {"n", s.audio_messages},
+                      {"bytes", pcm.size()},
+                      {"voiced", voiced},
+                      {"first", sample_at(pcm, 0)},
+                      {"last", pcm.size() < 2 ? 0 : sample_at(pcm, pcm.size() / 2 - 1)}});
             s.wake.cancel();
         } else {
             s.record({{"event", "text"}, {"bytes", buffer.size()}});

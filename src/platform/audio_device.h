@@ -1,9 +1,11 @@
 #pragma once
 // Audio endpoints as the capture coroutine sees them: the default render endpoint (captured in
 // loopback) or the default capture endpoint, an audio client on it with a mix format, and a
-// capture client that hands out packets of 16-bit frames. Result codes are 0 for success and
-// a non-zero platform code otherwise, so the caller's diagnostics can print them.
+// capture client that hands out packets of 16-bit frames and says when one is ready. Result
+// codes are 0 for success and a non-zero platform code otherwise, so the caller's diagnostics
+// can print them.
 #include <cstdint>
+#include <functional>
 #include <memory>
 
 namespace platform {
@@ -49,6 +51,15 @@ public:
     // endpoint, as plain capture is on a render endpoint. The format is always 16-bit PCM.
     // In loopback no packets arrive while nothing plays on the endpoint.
     virtual long initialize(bool loopback, const Wave_format& format) = 0;
+    // Set before start(). `ready` is called, on any thread (the sound server's own as a rule),
+    // whenever there is news for the reader: the frames it asked for with set_ready_frames() are
+    // waiting (and again after every further packet while they are), or the stream failed and the
+    // next call says so. The reader waits for it instead of polling; it may find less than it
+    // asked for when it looks. It is not called once the client is destroyed.
+    virtual void set_ready_callback(std::function<void()> ready) = 0;
+    // Any thread: how many frames must be waiting before `ready` is called; 1 (every packet)
+    // until set. A reader that needs a certain amount of audio is woken once for it.
+    virtual void set_ready_frames(std::uint32_t frames) = 0;
     virtual long start() = 0;
     virtual long stop() = 0;
     // Frames in the next packet, 0 when none is ready.

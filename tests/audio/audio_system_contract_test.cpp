@@ -9,6 +9,9 @@
 #include <atomic>
 #include <chrono>
 #include <cmath>
+#include <condition_variable>
+#include <functional>
+#include <mutex>
 #include <gtest/gtest.h>
 #include <thread>
 
@@ -82,31 +85,39 @@ struct Seen {
     int announced_mismatches = 0;
 };
 
-// Polls `client` every 5 ms until `until()` holds, as the capture coroutine does.
+// Takes every packet `client` holds now into `seen`; false on an error.
+bool drain(Audio_client& client, std::uint16_t channels, Seen& seen)
+{
+    std::uint32_t next = 0;
+    if ((seen.error = client.get_next_packet_size(next)) != 0)
+        return false;
+    while (next != 0) {
+        const std::int16_t* data = nullptr;
+        std::uint32_t frames = 0;
+        bool silent = false;
+        if ((seen.error = client.get_buffer(data, frames, silent)) != 0)
+            return false;
+        if (frames != next)
+            ++seen.announced_mismatches;
+        if (!silent && data) {
+            for (std::size_t i = 0; i < std::size_t(frames) * channels; ++i)
+                seen.peak = std::max(seen.peak, std::abs(int(data[i])));
+        }
+        seen.frames += frames;
+        if ((seen.error = client.release_buffer(frames)) != 0 || (seen.error = client.get_next_packet_size(next)) != 0)
+            return false;
+    }
+    return true;
+}
+
+// Polls `client` every 5 ms until `until()` holds.
 template <typename Until>
 Seen poll(Audio_client& client, std::uint16_t channels, Until until)
 {
     Seen seen;
     while (!until()) {
-        std::uint32_t next = 0;
-        if ((seen.error = client.get_next_packet_size(next)) != 0)
+        if (!drain(client, channels, seen))
             return seen;
-        while (next != 0) {
-            const std::int16_t* data = nullptr;
-            std::uint32_t frames = 0;
-            bool silent = false;
-            if ((seen.error = client.get_buffer(data, frames, silent)) != 0)
-                return seen;
-            if (frames != next)
-                ++seen.announced_mismatches;
-            if (!silent && data) {
-                for (std::size_t i = 0; i < std::size_t(frames) * channels; ++i)
-                    seen.peak = std::max(seen.peak, std::abs(int(data[i])));
-            }
-            seen.frames += frames;
-            if ((seen.error = client.release_buffer(frames)) != 0 || (seen.error = client.get_next_packet_size(next)) != 0)
-                return seen;
-        }
         std::this_thread::sleep_for(std::chrono::milliseconds(5));
     }
     return seen;
@@ -140,8 +151,9 @@ protected:
         ASSERT_TRUE(system_);
     }
 
-    // A started client on the default device of the mode.
-    std::unique_ptr<Audio_client> open(bool render, Wave_format& format)
+    // A started client on the default device of the mode; `ready`, when given, is its ready
+    // callback.
+    std::unique_ptr<Audio_client> open(bool render, Wave_format& format, std::function<void()> ready = {})
     {
         std::shared_ptr<Audio_device> device;
         std::unique_ptr<Audio_client> client;
@@ -155,6 +167,8 @@ protected:
         EXPECT_EQ(client->get_mix_format(mix), 0);
         format = int16_of(mix);
         EXPECT_EQ(client->initialize(render, format), 0);
+        if (ready)
+            client->set_ready_callback(std::move(ready));
         EXPECT_EQ(client->start(), 0);
         return client;
     }
@@ -226,6 +240,86 @@ TEST_P(Audio_system_contract, loopback_hands_out_what_plays_and_nothing_while_id
 
     const Seen after = poll(*client, format.channels, for_time(std::chrono::milliseconds(300)));
     EXPECT_EQ(after.frames, 0u);
+    EXPECT_EQ(client->stop(), 0);
+}
+
+// Calls of a ready callback, for a reader that waits for them.
+class Ready_calls {
+public:
+    std::function<void()> callback()
+    {
+        return [this] {
+            std::lock_guard<std::mutex> lock(mutex_);
+            ++calls_;
+            changed_.notify_all();
+        };
+    }
+    int count()
+    {
+        std::lock_guard<std::mutex> lock(mutex_);
+        return calls_;
+    }
+    // Waits up to `ms` for a call after the `seen` first ones.
+    bool wait_beyond(int seen, int ms)
+    {
+        std::unique_lock<std::mutex> lock(mutex_);
+        return changed_.wait_for(lock, std::chrono::milliseconds(ms), [&] { return calls_ > seen; });
+    }
+
+private:
+    std::mutex mutex_;
+    std::condition_variable changed_;
+    int calls_ = 0;
+};
+
+TEST_P(Audio_system_contract, a_reader_woken_by_the_ready_callback_gets_what_it_asked_for_and_everything)
+{
+    Ready_calls ready;
+    Wave_format format;
+    const auto client = open(true, format, ready.callback());
+    ASSERT_TRUE(client);
+    const std::uint32_t asked = format.sample_rate / 20;  // 50 ms
+    client->set_ready_frames(asked);
+
+    // Nothing plays: nothing to say.
+    const Seen idle = poll(*client, format.channels, for_time(std::chrono::milliseconds(300)));
+    EXPECT_EQ(idle.frames, 0u);
+    EXPECT_EQ(ready.count(), 0);
+
+    std::atomic<bool> played{false};
+    bool play_ok = false;
+    std::thread player([&] {
+        play_ok = backend_->play(tone_48k_stereo(1.0, 8000));
+        played = true;
+    });
+    // The reader looks only when called, and then takes everything there is.
+    std::vector<std::uint64_t> found;
+    int seen = 0;
+    for (;;) {
+        if (!ready.wait_beyond(seen, 500)) {
+            if (played)
+                break;
+            continue;
+        }
+        seen = ready.count();
+        Seen taken;
+        EXPECT_TRUE(drain(*client, format.channels, taken)) << taken.error;
+        found.push_back(taken.frames);
+    }
+    player.join();
+    ASSERT_TRUE(play_ok);
+    ASSERT_FALSE(found.empty());
+
+    // The first call came once the frames asked for were there, not with the first packet.
+    EXPECT_GE(found.front(), asked);
+    // What never made up the count is still there for a reader that looks.
+    std::uint64_t total = 0;
+    for (const auto f : found)
+        total += f;
+    const Seen rest = poll(*client, format.channels, for_time(std::chrono::milliseconds(200)));
+    EXPECT_LT(rest.frames, asked);
+    const double expected = format.sample_rate;  // one second
+    EXPECT_NEAR(double(total + rest.frames), expected, expected * 0.05);
     EXPECT_EQ(client->stop(), 0);
 }
 

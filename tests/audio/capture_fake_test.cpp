@@ -200,6 +200,24 @@ TEST_F(Fake_capture, stereo_48k_gives_a_third_and_1600_samples_per_100ms)
     EXPECT_TRUE(h_.break_task());
 }
 
+TEST_F(Fake_capture, runs_about_once_per_message_not_for_every_packet)
+{
+    // A second of 10 ms packets at the server's pace, ten messages' worth. Capture asks to be
+    // woken when the next message can be made up, so it runs about ten times, not a hundred
+    // (one pass more for the resampler's start, and one a second to look at the settings).
+    for (int i = 0; i < 100; ++i)
+        audio_->push_packet(stereo_10ms(3000, 3000, false, 10));
+    ASSERT_EQ(h_.start(true), 0);
+    ASSERT_TRUE(wait_for([&] { return audio_->packets_left() == 0; }));
+    const auto out = h_.take_samples();
+
+    EXPECT_GE(audio_->ready_frames_asked(), 2);
+    EXPECT_LE(audio_->ready_frames_asked(), 25);
+    // Nothing was lost on the way: a second at 48 kHz is a second at 16 kHz.
+    EXPECT_NEAR(double(out.size()), 16000.0, 100.0);
+    EXPECT_TRUE(h_.break_task());
+}
+
 TEST_F(Fake_capture, silent_packets_give_zeros_and_still_count_as_audio)
 {
     // Windows of 40 ms; a silent packet every 10 ms for 400 ms keeps the task alive.
@@ -242,7 +260,8 @@ TEST_P(Silence_windows, a_window_without_packets_ends_the_task_naming_the_settin
     EXPECT_EQ(audio_->packets_left(), 0u);
 }
 
-// A period under 2 ms would round the poll to 0 ms; the poll still waits and the windows fill.
+// However short the device period, capture waits for packets and for the end of the window, not
+// for the period.
 INSTANTIATE_TEST_SUITE_P(Capture, Silence_windows,
                          ::testing::Values(Window_case{1, 100000}, Window_case{5, 100000}, Window_case{3, 10000}));
 

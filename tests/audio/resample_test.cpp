@@ -1,9 +1,10 @@
-// Mixing to mono, resampling and the resampler's block bookkeeping, called directly.
+// Mixing to mono, resampling and the resampler's bookkeeping, called directly.
 #include "audio_signal.h"
 #include "platform/fake/audio_fake.h"
 #include "core/worker/interpretation_task.h"
 
 #include <boost/asio/io_context.hpp>
+#include <cmath>
 #include <gtest/gtest.h>
 #include <libresample.h>
 
@@ -56,18 +57,25 @@ INSTANTIATE_TEST_SUITE_P(Capture, Ratios,
                                            Ratio_case{96000, 1.0 / 6.0, 1.0 / 6.0},
                                            Ratio_case{384000, 0.1, 16000.0 / 384000}));
 
-TEST_F(Resample, samples_arrive_one_burst_per_1600_frames)
+TEST_F(Resample, each_packet_comes_out_with_the_packet_itself)
 {
+    // 10 ms packets of 48 kHz: every one is resampled as it comes, not when a block of 1600
+    // frames has filled, so all but the filter's look-ahead (64 frames, 21 samples at 16 kHz)
+    // of what came in is pending at once.
     open_for(48000);
-    feed(platform::constant_frames(1599, {3000, 3000}), 2);
-    EXPECT_TRUE(t_.pending_samples.empty());
-    EXPECT_EQ(t_.resample_in_pos, 1599);
-
-    feed(platform::constant_frames(1, {3000, 3000}), 2);
-    // The whole block is consumed and about a third of it comes out (less the filter's delay).
+    for (std::size_t packet = 1; packet <= 12; ++packet) {
+        feed(platform::constant_frames(480, {3000, 3000}), 2);
+        const std::size_t in = packet * 480;
+        EXPECT_EQ(t_.resample_in_pos, 0) << packet;
+        EXPECT_GE(t_.pending_samples.size(), in / 3 - 22) << packet;
+        EXPECT_LE(t_.pending_samples.size(), in / 3) << packet;
+    }
+    // A packet longer than the block is taken in whole blocks and the rest at its end.
+    t_.pending_samples.clear();
+    feed(platform::constant_frames(4000, {3000, 3000}), 2);
     EXPECT_EQ(t_.resample_in_pos, 0);
-    EXPECT_GT(t_.pending_samples.size(), 450u);
-    EXPECT_LE(t_.pending_samples.size(), 534u);
+    EXPECT_GE(t_.pending_samples.size(), 4000u / 3 - 1);
+    EXPECT_LE(t_.pending_samples.size(), 4000u / 3 + 1);
 }
 
 TEST_F(Resample, channels_are_averaged)
@@ -124,5 +132,33 @@ TEST_F(Resample, a_block_the_resampler_takes_nothing_of_is_dropped)
     feed(platform::constant_frames(1, {100}), 1);
     EXPECT_EQ(t_.resample_in_pos, 1);
 }
+
+class Next_message : public Resample, public ::testing::WithParamInterface<unsigned> {};
+
+TEST_P(Next_message, capture_asks_for_the_frames_that_complete_it_or_a_few_less)
+{
+    // As capture and the stream go: packets of 10 ms, and a message taken away once pending.
+    // Asked for more frames than complete the message, capture would be woken only by the packet
+    // after the one that does; asked for far fewer, it would run for packets it cannot use.
+    const unsigned rate = GetParam();
+    open_for(rate);
+    const unsigned packet = rate / 100;
+    const unsigned slack = 2 * unsigned(std::ceil(1.0 / t_.resample_ratio)) + 3;
+    feed(platform::constant_frames(packet * 3 + 7, {1000}), 1);
+    for (int message = 0; message < 20; ++message) {
+        const std::uint32_t asked = t_.frames_for_next_message();
+        feed(platform::constant_frames(asked - 1, {1000}), 1);
+        EXPECT_LT(t_.pending_samples.size(), 1600u) << "message " << message << ", asked " << asked;
+        feed(platform::constant_frames(slack, {1000}), 1);
+        ASSERT_GE(t_.pending_samples.size(), 1600u) << "message " << message << ", asked " << asked;
+        t_.pending_samples.erase(t_.pending_samples.begin(), t_.pending_samples.begin() + 1600);
+        // Then on in whole packets, as the sound server hands them over.
+        feed(platform::constant_frames(packet * (message % 4), {1000}), 1);
+        while (t_.pending_samples.size() >= 1600)
+            t_.pending_samples.erase(t_.pending_samples.begin(), t_.pending_samples.begin() + 1600);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Capture, Next_message, ::testing::Values(48000u, 44100u, 16000u, 8000u, 96000u));
 
 }  // namespace

@@ -1,5 +1,6 @@
-// The captured audio goes up as one binary message about every 100 ms, each with at least
-// 1590 samples, and the two sample vectors trade places instead of being copied.
+// The captured audio goes up as binary messages of 1600 samples, one per 100 ms of audio, each
+// written once capture has made it up; the two sample vectors trade places instead of being
+// copied.
 #include "stream_rig.h"
 
 #include <QTest>
@@ -73,6 +74,74 @@ TEST(Stream_audio, silence_is_streamed_too)
     ASSERT_TRUE(rig.wait_for_events("audio", 5));
     for (const auto& a : rig.events("audio"))
         EXPECT_FALSE(a["voiced"].get<bool>());
+}
+
+// Capture's part played by the test: samples 0, 1, 2, ... (mod 30000) appended to
+// pending_samples and offered to the stream, so each message's first and last sample, as the
+// service records them, say which part of the audio it carried.
+class Stream_pacing : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        rig_.log_in();
+        // No packets: the scripted server stays silent and only the test captures.
+        ASSERT_TRUE(rig_.start_task("en2zh-q"));
+        // The first keep-alive follows the handshake, by when the stream waits for audio.
+        ASSERT_TRUE(rig_.wait_for_events("pong", 1));
+    }
+
+    void capture(int count)
+    {
+        rig_.on_worker([&] {
+            for (int i = 0; i < count; ++i)
+                rig_.task->pending_samples.push_back(std::int16_t((captured_ + i) % 30000));
+            rig_.task->offer_audio();
+        });
+        captured_ += count;
+    }
+    std::size_t pending()
+    {
+        std::size_t n = 0;
+        rig_.on_worker([&] { n = rig_.task->pending_samples.size(); });
+        return n;
+    }
+
+    Stream_rig rig_;
+    int captured_ = 0;
+};
+
+TEST_F(Stream_pacing, each_message_is_the_next_1600_samples_in_order_and_a_stop_sends_no_rest)
+{
+    // One short of a message stays; the one that completes it sends exactly those 1600.
+    capture(1599);
+    capture(1);
+    ASSERT_TRUE(wait_for([&] { return pending() == 0; }));
+    // More than a message: the first 1600 go, the rest waits for the next.
+    capture(2000);
+    ASSERT_TRUE(wait_for([&] { return pending() == 400; }));
+    capture(1200);
+    ASSERT_TRUE(wait_for([&] { return pending() == 0; }));
+    // A backlog of several messages at once, then small pieces offered one after another while
+    // messages are being written: every message waits for the write before it.
+    capture(5000);
+    for (int i = 0; i < 40; ++i)
+        capture(333);
+    const int total = captured_;
+    const std::size_t messages = std::size_t(total / 1600);
+    ASSERT_TRUE(rig_.wait_for_events("audio", messages));
+    ASSERT_TRUE(wait_for([&] { return pending() == std::size_t(total % 1600); }));
+
+    // Stopped with the rest pending: it is not sent as a message of its own.
+    ASSERT_TRUE(rig_.break_started_task());
+    ASSERT_TRUE(rig_.wait_for_events("end", 1));
+    const auto audio = rig_.events("audio");
+    ASSERT_EQ(audio.size(), messages);
+    for (std::size_t k = 0; k < audio.size(); ++k) {
+        EXPECT_EQ(audio[k]["bytes"].get<int>(), 3200) << k;
+        EXPECT_EQ(audio[k]["first"].get<int>(), int(1600 * k % 30000)) << k;
+        EXPECT_EQ(audio[k]["last"].get<int>(), int((1600 * k + 1599) % 30000)) << k;
+    }
+    EXPECT_EQ(rig_.events("end").front()["audio_bytes"].get<long long>(), 3200LL * (long long)messages);
 }
 
 }  // namespace

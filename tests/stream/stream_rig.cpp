@@ -56,9 +56,9 @@ void feed_audio(platform::Fake_audio_system& audio, int ms, std::int16_t level)
     for (int i = 0; i < ms / 10; ++i) {
         platform::Fake_packet p;
         p.samples = platform::constant_frames(480, {level, level});
-        // The capture polls every 5 ms and the gap counts from the previous hand-out, so 9 ms
-        // keeps the packets at about real time.
-        p.gap = std::chrono::milliseconds(9);
+        // The capture takes each packet as soon as it is ready, so with the gap counted from
+        // the previous hand-out the packets come at about real time.
+        p.gap = std::chrono::milliseconds(10);
         audio.push_packet(std::move(p));
     }
 }

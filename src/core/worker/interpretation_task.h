@@ -76,6 +76,15 @@ public:
     double cal_resample_ratio(unsigned rate);
     // Mixes one packet to mono and appends the 16 kHz samples it completes to pending_samples.
     void resample(const std::int16_t* data, unsigned frames, unsigned short channels, void* handle, bool silent);
+    // Worker thread, after appending to pending_samples: once a whole message is pending, the
+    // stream writes it at once (or as soon as the message before it is written).
+    void offer_audio();
+    // The device frames capture waits for before it runs again: what completes the next message,
+    // or a few frames less, never more.
+    std::uint32_t frames_for_next_message() const;
+
+    // Samples of one audio message: 100 ms at 16 kHz.
+    static constexpr std::size_t message_samples = 1600;
 
     // Audio buffers shared by capture and the stream (worker thread only).
     std::vector<float> resample_in = std::vector<float>(1600);
@@ -123,6 +132,8 @@ private:
     bool do_read(std::shared_ptr<Ws_stream> ws, unsigned connection, boost::asio::yield_context yield);
     bool do_pong(std::shared_ptr<Ws_stream> ws, unsigned connection, boost::asio::yield_context yield);
     void do_capture(std::shared_ptr<platform::Audio_device> device, boost::asio::yield_context yield);
+    // Resamples what resample_in holds into pending_samples.
+    void convert_resample_input(void* handle);
 
     // A transient failure of `connection` while streaming. True when the task resumes (or the
     // break was already noted); false when the failure ends the task, which it then records.
@@ -156,7 +167,9 @@ private:
     Ja_subtitle_status ja_subtitle_status;
     Text_trans_queue text_trans_queue{ioc_, pacing_sink()};
 
+    // Capture waits on it for the next packet; the client's wake-up cancels it.
     boost::asio::steady_timer capture_timer{ioc_};
+    // The stream waits on it for a whole message, and between attempts to connect again.
     boost::asio::steady_timer send_timer{ioc_};
     boost::asio::ip::tcp::resolver resolver{ioc_};
     boost::asio::steady_timer pong_timer{ioc_};
@@ -171,6 +184,8 @@ private:
     std::atomic<bool> notice_running{false};
 
     // Worker thread only.
+    // The stream waits for capture to make up a message; only then does capture wake it.
+    bool awaiting_audio_ = false;
     QString exit_err;
     bool objects_closed = false;
     bool end_reported_ = false;

@@ -31,10 +31,6 @@ namespace websocket = beast::websocket;
 
 namespace {
 
-// An audio message carries at least this many samples (about 100 ms at 16 kHz).
-constexpr std::size_t min_message_samples = 1590;
-constexpr auto send_interval = std::chrono::milliseconds(100);
-
 // The task's parameters travel as the WebSocket subprotocol list. It holds the user token, so
 // it is never logged.
 std::string subprotocol_list(const Mode_row* row, const Task_settings& s)
@@ -174,39 +170,53 @@ Interpretation_task::Connect_outcome Interpretation_task::connect_stream(Ws_stre
     return Connect_outcome{true, false, {}};
 }
 
+void Interpretation_task::offer_audio()
+{
+    if (awaiting_audio_ && pending_samples.size() >= message_samples)
+        send_timer.cancel();
+}
+
 bool Interpretation_task::send_audio(Ws_stream& ws, unsigned connection, net::yield_context yield)
 {
     boost::system::error_code ec;
 
-    // Every 100 ms, everything captured since the last message goes out as one binary message.
-    // The two vectors trade places, so the audio is never copied and neither vector reallocates
-    // in steady state.
+    // A message goes out as soon as capture has made up its 1600 samples, so the pace is the
+    // sound server's: one message per 100 ms of audio. Writes never overlap; what piled up
+    // during a slow write goes out right after it, message by message.
     for (;;) {
-        if (pending_samples.size() >= min_message_samples) {
-            std::swap(pending_samples, sending_samples);
-            pending_samples.clear();
-            // 16-bit little-endian PCM is the samples' own layout on the platforms we build for.
-            ws.async_write(net::buffer(sending_samples.data(), sending_samples.size() * sizeof(std::int16_t)),
-                           yield[ec]);
+        if (pending_samples.size() < message_samples) {
+            // Capture wakes us (offer_audio) once a message is pending.
+            awaiting_audio_ = true;
+            send_timer.expires_at(std::chrono::steady_clock::time_point::max());
+            send_timer.async_wait(yield[ec]);
+            awaiting_audio_ = false;
             if (stop_requested)
                 return false;
+            // The reading or the keep-alive found the connection broken and woke us.
             if (broken_)
                 return true;
-            if (ec)
-                return connection_broke(connection, "向服务器发送数据出错, 详细信息: " + error_detail(ec) +
-                                                        ", 请检查你的网络");
+            if (ec && ec != net::error::operation_aborted) {
+                set_exit_err("等待音频流时出错, 详细信息: async_wait1, " + error_detail(ec));
+                return false;
+            }
+            continue;
         }
-        send_timer.expires_after(send_interval);
-        send_timer.async_wait(yield[ec]);
+
+        // The two vectors trade places, so the message itself is never copied and neither vector
+        // reallocates in steady state; only what came after its 1600 samples (less than a
+        // packet's worth, as a rule) goes back to pending_samples.
+        std::swap(pending_samples, sending_samples);
+        pending_samples.assign(sending_samples.begin() + message_samples, sending_samples.end());
+        sending_samples.resize(message_samples);
+        // 16-bit little-endian PCM is the samples' own layout on the platforms we build for.
+        ws.async_write(net::buffer(sending_samples.data(), sending_samples.size() * sizeof(std::int16_t)), yield[ec]);
         if (stop_requested)
             return false;
-        // The reading or the keep-alive found the connection broken and woke us.
         if (broken_)
             return true;
-        if (ec) {
-            set_exit_err("等待音频流时出错, 详细信息: async_wait1, " + error_detail(ec));
-            return false;
-        }
+        if (ec)
+            return connection_broke(connection, "向服务器发送数据出错, 详细信息: " + error_detail(ec) +
+                                                    ", 请检查你的网络");
     }
 }
 

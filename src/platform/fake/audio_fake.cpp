@@ -1,5 +1,8 @@
 #include "platform/fake/audio_fake.h"
 
+#include <algorithm>
+#include <thread>
+
 namespace platform {
 
 namespace {
@@ -9,6 +12,16 @@ using Clock = std::chrono::steady_clock;
 class Fake_client : public Audio_client {
 public:
     Fake_client(Fake_audio_system& sys, bool render) : sys_(sys), render_(render) {}
+    ~Fake_client() override
+    {
+        {
+            std::lock_guard<std::mutex> lock(sys_.mutex);
+            closing_ = true;
+            sys_.changed.notify_all();
+        }
+        if (announcer_.joinable())
+            announcer_.join();
+    }
 
     long get_device_period(std::int64_t& period) override
     {
@@ -32,6 +45,18 @@ public:
         format_ = format;
         return sys_.script.initialize_hr;
     }
+    void set_ready_callback(std::function<void()> ready) override
+    {
+        std::lock_guard<std::mutex> lock(sys_.mutex);
+        ready_ = std::move(ready);
+    }
+    void set_ready_frames(std::uint32_t frames) override
+    {
+        std::lock_guard<std::mutex> lock(sys_.mutex);
+        ready_frames_ = std::max<std::uint32_t>(frames, 1);
+        ++sys_.ready_frames_requests;
+        sys_.changed.notify_all();
+    }
     long start() override
     {
         std::lock_guard<std::mutex> lock(sys_.mutex);
@@ -39,6 +64,9 @@ public:
         if (sys_.script.start_hr == 0) {
             running_ = true;
             sys_.gap_start = Clock::now();
+            if (!announcer_.joinable())
+                announcer_ = std::thread([this] { announce(); });
+            sys_.changed.notify_all();
         }
         return sys_.script.start_hr;
     }
@@ -47,6 +75,7 @@ public:
         std::lock_guard<std::mutex> lock(sys_.mutex);
         ++sys_.stopped;
         running_ = false;
+        sys_.changed.notify_all();
         return sys_.script.stop_hr;
     }
     long get_next_packet_size(std::uint32_t& frames) override
@@ -57,7 +86,7 @@ public:
         if (next && next->next_size_hr != 0)
             return next->next_size_hr;
         if (next)
-            frames = std::uint32_t(next->samples.size() / channels());
+            frames = frames_of(*next);
         return 0;
     }
     long get_buffer(const std::int16_t*& data, std::uint32_t& frames, bool& silent) override
@@ -71,11 +100,14 @@ public:
             return 0;
         if (next->get_buffer_hr != 0)
             return next->get_buffer_hr;
+        // The next packet's gap counts from when this one became ready.
+        sys_.gap_start += next->gap;
         current_ = std::move(sys_.script.packets.front());
         sys_.script.packets.pop_front();
-        sys_.gap_start = Clock::now();
+        ++handed_;
+        sys_.changed.notify_all();
         data = current_.samples.data();
-        frames = std::uint32_t(current_.samples.size() / channels());
+        frames = frames_of(current_);
         silent = current_.silent;
         return 0;
     }
@@ -94,13 +126,82 @@ private:
         const Fake_packet& next = sys_.script.packets.front();
         return Clock::now() >= sys_.gap_start + next.gap ? &next : nullptr;
     }
-    std::size_t channels() const { return format_.channels ? format_.channels : 1; }
+    std::uint32_t frames_of(const Fake_packet& p) const
+    {
+        return std::uint32_t(p.samples.size() / (format_.channels ? format_.channels : 1));
+    }
+
+    // What is ready now (mutex held): the packets whose time has come, up to the first one
+    // that fails; and when the next one will be.
+    struct Ready {
+        std::uint64_t packets = 0;
+        std::uint64_t frames = 0;
+        bool failing = false;
+        Clock::time_point next_due = Clock::time_point::max();
+    };
+    Ready ready_now() const
+    {
+        Ready r;
+        const Clock::time_point now = Clock::now();
+        Clock::time_point due = sys_.gap_start;
+        for (const Fake_packet& p : sys_.script.packets) {
+            due += p.gap;
+            if (due > now) {
+                r.next_due = due;
+                break;
+            }
+            ++r.packets;
+            if (p.next_size_hr != 0 || p.get_buffer_hr != 0) {
+                r.failing = true;
+                break;
+            }
+            r.frames += frames_of(p);
+        }
+        return r;
+    }
+
+    // The announcer thread, standing in for the server's event thread: once a packet has become
+    // ready and the frames asked for are waiting (or a packet that fails is next in line), it
+    // calls the ready callback, once for each such change.
+    void announce()
+    {
+        std::unique_lock<std::mutex> lock(sys_.mutex);
+        while (!closing_) {
+            if (!running_) {
+                sys_.changed.wait(lock);
+                continue;
+            }
+            const Ready r = ready_now();
+            const std::uint64_t became_ready = handed_ + r.packets;
+            if (became_ready > announced_ && (r.failing || r.frames >= ready_frames_)) {
+                announced_ = became_ready;
+                const std::function<void()> ready = ready_;
+                lock.unlock();
+                if (ready)
+                    ready();
+                lock.lock();
+                continue;
+            }
+            if (r.next_due == Clock::time_point::max())
+                sys_.changed.wait(lock);
+            else
+                sys_.changed.wait_until(lock, r.next_due);
+        }
+    }
 
     Fake_audio_system& sys_;
     const bool render_;
+    // Under the system's mutex.
     bool running_ = false;
+    bool closing_ = false;
+    std::function<void()> ready_;
+    std::uint32_t ready_frames_ = 1;
+    // Packets handed out, and how many had become ready at the last announcement.
+    std::uint64_t handed_ = 0;
+    std::uint64_t announced_ = 0;
     Wave_format format_;
     Fake_packet current_;
+    std::thread announcer_;
 };
 
 class Fake_device : public Audio_device {
@@ -141,6 +242,7 @@ void Fake_audio_system::push_packet(Fake_packet packet)
 {
     std::lock_guard<std::mutex> lock(mutex);
     script.packets.push_back(std::move(packet));
+    changed.notify_all();
 }
 
 bool Fake_audio_system::last_request_was_render() const
@@ -167,6 +269,11 @@ int Fake_audio_system::stopped_clients() const
 {
     std::lock_guard<std::mutex> lock(mutex);
     return stopped;
+}
+int Fake_audio_system::ready_frames_asked() const
+{
+    std::lock_guard<std::mutex> lock(mutex);
+    return ready_frames_requests;
 }
 std::size_t Fake_audio_system::packets_left() const
 {

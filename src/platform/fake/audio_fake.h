@@ -1,9 +1,11 @@
 #pragma once
 // A scripted sound server for tests: a default device whose client hands out the packets a
-// test queues, with a chosen mix format, chosen failures and chosen gaps between packets.
+// test queues, with a chosen mix format, chosen failures and chosen gaps between packets. Like
+// the real server it tells its reader, from a thread of its own, when the next packet is ready.
 #include "platform/audio_device.h"
 
 #include <chrono>
+#include <condition_variable>
 #include <cstdint>
 #include <deque>
 #include <mutex>
@@ -18,7 +20,9 @@ constexpr long fake_wrong_endpoint_hr = 0x88890003;
 struct Fake_packet {
     std::vector<std::int16_t> samples;  // interleaved frames
     bool silent = false;
-    // The packet is ready this long after the one before it was handed out (or after start()).
+    // The packet is ready this long after the one before it became ready (or after start()), as
+    // a server delivers at its own pace whenever the reader comes; one queued later than that is
+    // ready at once.
     std::chrono::milliseconds gap{0};
     // While this packet is the next one, these calls fail with the given code.
     long next_size_hr = 0;
@@ -54,18 +58,23 @@ public:
     Wave_format last_format() const;
     int started_clients() const;
     int stopped_clients() const;
+    // How often a reader has said how many frames to wait for.
+    int ready_frames_asked() const;
     // Packets still queued.
     std::size_t packets_left() const;
 
     // Tests may set `script` directly before a capture starts; afterwards only under `mutex`.
     mutable std::mutex mutex;
+    // Notified whenever the packets or a client's state change (under `mutex`).
+    std::condition_variable changed;
     Fake_audio_script script;
     bool last_render = false;
     bool last_loopback = false;
     Wave_format last_initialize_format;
     int started = 0;
     int stopped = 0;
-    // When the next packet's gap began.
+    int ready_frames_requests = 0;
+    // When the next packet's gap began: when the one before it became ready.
     std::chrono::steady_clock::time_point gap_start = std::chrono::steady_clock::now();
 };
 

@@ -136,6 +136,12 @@ long Pulse_client::watch_sink()
     return 0;
 }
 
+void Pulse_client::set_ready_callback(std::function<void()> ready)
+{
+    Connection::Lock lock(*connection_);
+    ready_ = std::move(ready);
+}
+
 long Pulse_client::start()
 {
     return cork(false);
@@ -193,6 +199,9 @@ void Pulse_client::on_state(pa_stream* s, void* u)
     if (state == PA_STREAM_FAILED || state == PA_STREAM_TERMINATED) {
         self->failure_ = self->connection_->last_error();
         LOG(ERROR) << "pulseaudio capture stream ended: " << pa_strerror(int(self->failure_.load()));
+        // The reader learns of it at its next call.
+        if (self->ready_)
+            self->ready_();
     }
     self->connection_->signal();
 }
@@ -201,22 +210,29 @@ void Pulse_client::on_read(pa_stream* s, std::size_t, void* u)
 {
     auto* self = static_cast<Pulse_client*>(u);
     const std::size_t frame_bytes = pa_frame_size(&self->spec_);
+    // One call for everything this callback queued: the reader empties the queue when woken.
+    bool news = false;
+    bool failed = false;
     for (;;) {
         const void* data = nullptr;
         std::size_t bytes = 0;
         if (pa_stream_peek(s, &data, &bytes) < 0) {
             self->failure_ = self->connection_->last_error();
-            return;
+            failed = true;
+            break;
         }
         if (bytes == 0)
-            return;
+            break;
         if (!self->loopback_ || self->sink_playing_) {
             // A hole in the server's buffer (no data) is silence.
             self->queue_.push(static_cast<const std::int16_t*>(data), std::uint32_t(bytes / frame_bytes),
                               self->spec_.channels);
+            news = true;
         }
         pa_stream_drop(s);
     }
+    if (self->ready_ && (failed || (news && self->queue_.queued_frames() >= self->ready_frames_)))
+        self->ready_();
 }
 
 void Pulse_client::on_sink_event(pa_context* c, pa_subscription_event_type_t type, std::uint32_t index, void* u)

@@ -1,12 +1,15 @@
 #pragma once
 // An audio client on one PulseAudio source. The server delivers captured fragments on the
-// connection's event thread into a bounded packet queue; the capture coroutine polls the queue
-// through the Audio_client calls, so capture needs no thread of the worker's own.
+// connection's event thread into a bounded packet queue and the ready callback tells the reader;
+// the capture coroutine then empties the queue through the Audio_client calls, so capture needs
+// no thread of the worker's own and never polls.
 #include "platform/audio_device.h"
 #include "platform/linux/packet_queue.h"
 #include "platform/linux/pulse_connection.h"
 
 #include <atomic>
+#include <chrono>
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -27,6 +30,8 @@ public:
     long get_device_period(std::int64_t& period) override;
     long get_mix_format(Wave_format& format) override;
     long initialize(bool loopback, const Wave_format& format) override;
+    void set_ready_callback(std::function<void()> ready) override;
+    void set_ready_frames(std::uint32_t frames) override { ready_frames_ = frames ? frames : 1; }
     long start() override;
     long stop() override;
     long get_next_packet_size(std::uint32_t& frames) override;
@@ -35,6 +40,8 @@ public:
 
     // Frames lost because the reader fell behind the queue's bound.
     std::uint64_t dropped_frames() const { return queue_.dropped_frames(); }
+    // When the server handed over the packet of the last get_buffer(), for latency measurements.
+    std::chrono::steady_clock::time_point handed_over() const { return current_.handed_over; }
 
 private:
     long watch_sink();
@@ -53,6 +60,9 @@ private:
     // the monitor of an idle sink would otherwise deliver zeros forever.
     std::atomic<bool> sink_playing_{false};
     std::atomic<long> failure_{0};
+    // Event thread (set under the lock).
+    std::function<void()> ready_;
+    std::atomic<std::uint32_t> ready_frames_{1};
     Packet_queue queue_;
     Packet current_;
 };

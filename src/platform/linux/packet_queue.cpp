@@ -15,6 +15,7 @@ void Packet_queue::push(const std::int16_t* data, std::uint32_t frames, std::uin
     Packet p;
     p.frames = frames;
     p.silent = data == nullptr;
+    p.handed_over = std::chrono::steady_clock::now();
     // A silent packet still hands out zeros, for readers that look at the data anyway.
     if (data)
         p.samples.assign(data, data + std::size_t(frames) * channels);

@@ -1,7 +1,8 @@
 #pragma once
 // Captured packets between the sound server's event thread, which pushes them, and the capture
-// coroutine, which polls for them. Bounded: when the reader falls behind by more than the
+// coroutine, which takes them when told that there are some. Bounded: when the reader falls behind by more than the
 // bound, the oldest packets go, as a device buffer overruns.
+#include <chrono>
 #include <cstdint>
 #include <deque>
 #include <mutex>
@@ -13,6 +14,8 @@ struct Packet {
     std::vector<std::int16_t> samples;  // interleaved frames
     std::uint32_t frames = 0;
     bool silent = false;
+    // When the packet was pushed, i.e. when the server handed it over.
+    std::chrono::steady_clock::time_point handed_over;
 };
 
 class Packet_queue {
