@@ -52,8 +52,6 @@ void Aggregate_form::init_for_sub_history()
     sub_history_.set_on_taken_over([this] { render_sub_history(); });
     ui->label_sub_history_->setAlignment(Qt::AlignLeft | Qt::AlignTop);
 
-    connect(worker_, &Audio_worker_thr::show_sub_in_history, this, &Aggregate_form::show_sub_in_history,
-            Qt::QueuedConnection);
     connect(ui->btn_sub_pre_page_, &QPushButton::clicked, this, &Aggregate_form::pre_sub_page);
     connect(ui->btn_sub_next_page_, &QPushButton::clicked, this, &Aggregate_form::next_sub_page);
     connect(ui->edit_sub_history_find_, &QLineEdit::textChanged, this, &Aggregate_form::find_in_sub_history);
@@ -79,13 +77,6 @@ void Aggregate_form::init_for_sub_history()
     });
     connect(sub_bar(), &QScrollBar::rangeChanged, this, &Aggregate_form::subtitle_scroll_range_changed);
     connect(sub_bar(), &QScrollBar::valueChanged, this, &Aggregate_form::subtitle_scroll_value_changed);
-    // A finished task's sentences are on the medium at once, not a second later.
-    connect(worker_, &Audio_worker_thr::task_stopped, this, &Aggregate_form::save_sub_history);
-
-    tc_watch_timer_ = new QTimer(this);
-    tc_watch_timer_->setSingleShot(true);
-    tc_watch_timer_->setInterval(150000);
-    connect(tc_watch_timer_, &QTimer::timeout, this, &Aggregate_form::stop_tc);
 
     connect(ui->toggle_subtitle_frame_, &QCheckBox::stateChanged, this, &Aggregate_form::toggle_subtitle_frame);
 }
@@ -99,11 +90,8 @@ void Aggregate_form::show_task_running(bool running)
     ui->btn_toggle_tc_->setText(running ? "停止同传" : "开始同传");
     ui->lang_combo_->setEnabled(!running);
     ui->sound_src_->setEnabled(!running);
-    if (running) {
-        // A task starting is where an interpretation session begins.
-        sub_history_.begin_session();
+    if (running)
         show_latest_subtitles();
-    }
     else
         render_sub_history();
 }
@@ -159,9 +147,8 @@ void Aggregate_form::export_sub_history()
     dialog->activateWindow();
 }
 
-void Aggregate_form::show_sub_in_history(const QString& text, const QString& trans)
+void Aggregate_form::sentence_added()
 {
-    sub_history_.add(text.toStdString(), trans.toStdString());
     if (!sub_history_filter_.isEmpty()) {
         render_sub_history();
         return;
@@ -213,9 +200,4 @@ void Aggregate_form::subtitle_scroll_value_changed(int value)
     QScrollBar* bar = sub_bar();
     if (sub_history_filter_.isEmpty() && sub_pager_.value_changed(value, bar->maximum()))
         bar->setValue(bar->maximum());
-}
-
-void Aggregate_form::save_sub_history()
-{
-    sub_history_.sync();
 }
