@@ -6,6 +6,7 @@
 #include "core/worker/unseen_task_watch.h"
 #include "gui/selection/context_menu_on_floating_window.h"
 #include "gui/selection/floating_window.h"
+#include "gui/selection/selection_translate_button.h"
 #include "gui/selection/selection_translate_window.h"
 #include "gui/selection/selection_translation.h"
 #include "hub_fixture.h"
@@ -69,6 +70,9 @@ TEST_F(Hub_lazy_test, a_start_builds_no_hub_and_opens_no_history)
     EXPECT_FALSE(app_->is_history_open());
     // Qt SQL has no connection: neither the database nor its driver was touched.
     EXPECT_TRUE(QSqlDatabase::connectionNames().isEmpty());
+    // Nor are the selection's button and popup made before a selection needs them.
+    for (QWidget* w : QApplication::topLevelWidgets())
+        EXPECT_EQ(qobject_cast<Selection_translate_window*>(w), nullptr);
     // Showing the strip again or bringing the program to the front opens no hub.
     app_->bring_to_front();
     app_->perform(Cli_action::toggle_subtitles);

@@ -50,8 +50,8 @@ protected:
     {
         start();
         launcher_ = top_level<Floating_window>();
-        popup_ = top_level<Selection_translate_window>();
-        button_ = top_level<Selection_translate_button>();
+        popup_ = app_->selection().popup();
+        button_ = app_->selection().button();
         ASSERT_TRUE(launcher_ && popup_ && button_);
         menu_ = launcher_->context_menu();
         popup_switch_ = popup_->findChild<QCheckBox*>("toggle_sel_trans_");

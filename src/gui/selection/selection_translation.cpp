@@ -57,30 +57,39 @@ void hide_when_focus_leaves(QWidget* popup, QObject* context)
 
 Selection_translation::Selection_translation(Select_hook* hook, App_settings& settings,
                                              std::function<void()> need_text_page, QObject* parent)
-    : QObject(parent), hook_(hook), settings_(settings), need_text_page_(std::move(need_text_page)),
-      button_(new Selection_translate_button(nullptr)), popup_(new Selection_translate_window(nullptr)),
-      button_timer_(new QTimer(this))
+    : QObject(parent), hook_(hook), settings_(settings), need_text_page_(std::move(need_text_page))
 {
+    if (hook_) {
+        connect(hook_, &Select_hook::selected_text_available, this, &Selection_translation::when_text_selected,
+                Qt::QueuedConnection);
+        connect(hook_, &Select_hook::mouse_up, this, &Selection_translation::when_mouse_up);
+    }
+    if (settings_.install_select_hook())
+        set_on(true);
+}
+
+void Selection_translation::make_windows()
+{
+    if (popup_)
+        return;
+    button_ = new Selection_translate_button(nullptr);
+    popup_ = new Selection_translate_window(nullptr);
     // Subordinate windows: closing one of them never ends the program.
     button_->setAttribute(Qt::WA_QuitOnClose, false);
     popup_->setAttribute(Qt::WA_QuitOnClose, false);
+    popup_->set_switch_checked(on_);
+    button_timer_ = new QTimer(this);
     button_timer_->setObjectName("selection_button_timer");
     button_timer_->setSingleShot(true);
     button_timer_->setInterval(selection_button_ms);
     connect(button_timer_, &QTimer::timeout, button_, &QWidget::hide);
 
-    connect(popup_, &Selection_translate_window::switch_state_changed, this,
-            [this](int state) {
-                if ((state == Qt::Checked) != on_)
-                    set_on(state == Qt::Checked);
-            });
-    if (hook_) {
-        connect(hook_, &Select_hook::selected_text_available, this, &Selection_translation::when_text_selected,
-                Qt::QueuedConnection);
-        connect(hook_, &Select_hook::mouse_up, this, &Selection_translation::when_mouse_up);
-        if (!hook_->follows_the_mouse())
-            hide_when_focus_leaves(popup_, this);
-    }
+    connect(popup_, &Selection_translate_window::switch_state_changed, this, [this](int state) {
+        if ((state == Qt::Checked) != on_)
+            set_on(state == Qt::Checked);
+    });
+    if (hook_ && !hook_->follows_the_mouse())
+        hide_when_focus_leaves(popup_, this);
     connect(button_, &Selection_translate_button::translate_clicked, this, &Selection_translation::start_translate);
     connect(popup_, &Selection_translate_window::show_text_trans_page_clicked, this,
             &Selection_translation::open_text_page);
@@ -90,9 +99,21 @@ Selection_translation::Selection_translation(Select_hook* hook, App_settings& se
     });
     connect(popup_, &Selection_translate_window::read_clicked, this, &Selection_translation::read_in_popup);
     connect(popup_, &Selection_translate_window::stop_dict_reading, this, &Selection_translation::stop_reading);
+    if (page_)
+        connect(page_, &Text_trans_page::selection_reading_active, popup_,
+                &Selection_translate_window::set_read_button_active);
+}
 
-    if (settings_.install_select_hook())
-        set_on(true);
+Selection_translate_button* Selection_translation::button()
+{
+    make_windows();
+    return button_;
+}
+
+Selection_translate_window* Selection_translation::popup()
+{
+    make_windows();
+    return popup_;
 }
 
 Selection_translation::~Selection_translation()
@@ -108,8 +129,9 @@ void Selection_translation::attach_text_page(Text_trans_page* page)
 {
     page_ = page;
     connect(page_, &Text_trans_page::selection_result, this, &Selection_translation::show_result);
-    connect(page_, &Text_trans_page::selection_reading_active, popup_,
-            &Selection_translate_window::set_read_button_active);
+    if (popup_)
+        connect(page_, &Text_trans_page::selection_reading_active, popup_,
+                &Selection_translate_window::set_read_button_active);
 }
 
 Text_trans_page& Selection_translation::text_page()
@@ -126,13 +148,15 @@ void Selection_translation::set_on(bool on)
     if (!on && hook_)
         hook_->uninstall();
     on_ = on;
-    popup_->set_switch_checked(on);
+    if (popup_)
+        popup_->set_switch_checked(on);
     settings_.set_install_select_hook(on);
     emit switched(on);
 }
 
 void Selection_translation::when_text_selected(const QString& selection, const QPoint& point)
 {
+    make_windows();
     selection_text_ = selection;
     button_->move(point.x() + 5, point.y() + 10);
     button_->show();
@@ -142,6 +166,8 @@ void Selection_translation::when_text_selected(const QString& selection, const Q
 
 void Selection_translation::when_mouse_up(const QPoint& point)
 {
+    if (!popup_)
+        return;
     hide_unless_released_inside(button_, point);
     hide_unless_released_inside(popup_, point);
 }
@@ -166,6 +192,7 @@ void Selection_translation::start_translate()
 
 void Selection_translation::show_result(bool ok, const QString& err, const QString& translation)
 {
+    make_windows();
     if (!ok) {
         popup_->show_failure(err);
         return;
@@ -198,6 +225,7 @@ void Selection_translation::stop_reading()
 
 void Selection_translation::open_text_page()
 {
-    popup_->hide();
+    if (popup_)
+        popup_->hide();
     emit text_page_wanted(selection_text_);
 }

@@ -29,8 +29,9 @@ public:
     void attach_text_page(Text_trans_page* page);
 
     bool is_on() const { return on_; }
-    Selection_translate_button* button() const { return button_; }
-    Selection_translate_window* popup() const { return popup_; }
+    // The translate button and the popup, made when a selection first needs them.
+    Selection_translate_button* button();
+    Selection_translate_window* popup();
     const QString& selection_text() const { return selection_text_; }
 
 public slots:
@@ -55,6 +56,7 @@ private:
     void read_in_popup();
     void stop_reading();
     void open_text_page();
+    void make_windows();
     Text_trans_page& text_page();
 
     Select_hook* hook_;
@@ -62,9 +64,9 @@ private:
     std::function<void()> need_text_page_;
     Text_trans_page* page_ = nullptr;
     bool on_ = false;
-    // Parent-less windows of their own, owned here.
-    Selection_translate_button* button_;
-    Selection_translate_window* popup_;
-    QTimer* button_timer_;  // hides the button when it is not clicked
+    // Parent-less windows of their own, owned here; null until first needed.
+    Selection_translate_button* button_ = nullptr;
+    Selection_translate_window* popup_ = nullptr;
+    QTimer* button_timer_ = nullptr;  // hides the button when it is not clicked
     QString selection_text_;
 };
