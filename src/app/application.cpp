@@ -1,6 +1,7 @@
 #include "app/application.h"
 
 #include "app/account_flow.h"
+#include "app/startup_steps.h"
 #include "core/history/history_store.h"
 #include "core/log/private_files.h"
 #include "core/placement/launcher_placement.h"
@@ -120,6 +121,8 @@ Capture_flow& Application::capture_flow()
 
 void Application::build_hub()
 {
+    // The time from here to "hub on screen" is the hub's first opening (bench/startup_bench.sh).
+    log_startup_step("hub wanted");
     const auto started = std::chrono::steady_clock::now();
     Aggregate_form::Services services;
     services.worker = worker_.get();
@@ -136,6 +139,7 @@ void Application::build_hub()
     capture_flow_->set_screen_capture(screen_capture_.get());
     connect_hub();
     connect_capture();
+    log_when_first_exposed(hub_.get(), "hub on screen");
     LOG(INFO) << "hub built in "
               << std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - started).count()
               << " ms";

@@ -50,14 +50,16 @@ QIcon two_state_icon(const char* normal, const char* disabled)
 }  // namespace
 
 Aggregate_form::Aggregate_form(Services services, Peers peers)
-    : QMainWindow(nullptr), ui(new Ui::Aggregate_form), worker_(services.worker), settings_(services.settings),
+    // The flags are given here: set afterwards, they re-create the window's place among its
+    // parents, which polishes every widget of the form again against the style sheet.
+    : QMainWindow(nullptr, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowMinimizeButtonHint |
+                               Qt::WindowMaximizeButtonHint | Qt::WindowCloseButtonHint),
+      ui(new Ui::Aggregate_form), worker_(services.worker), settings_(services.settings),
       watch_(services.watch), subtitle_window_(peers.strip), floating_window_(peers.launcher),
       data_dir_(services.data_dir), sub_history_(*services.history)
 {
     init_hub_resources();
     ui->setupUi(this);
-    setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowMinimizeButtonHint |
-                   Qt::WindowMaximizeButtonHint | Qt::WindowCloseButtonHint);
     adjust_font_size();
     resize(width(), 630);
     ui->widget_lang_mode_->setMaximumHeight(150);
