@@ -13,7 +13,8 @@
 #
 # Then one more start of our program for its profile: the largest mappings by PSS and the
 # start-up steps from its log, written to BUILD_DIR/startup-profile.txt.
-# BASELINE=<another build's lanyin> adds a third row, for before-and-after comparisons; it runs as a
+# A bare Qt Widgets window (bench/qt_floor) is measured in every round too: the toolkit's floor.
+# BASELINE=<another build's lanyin> adds a row, for before-and-after comparisons; it runs as a
 # stripped copy with its configuration beside it.
 #   usage: bench/startup_bench.sh [BUILD_DIR]     (ROUNDS=5 SETTLE=3 IDLE=10 BASELINE=)
 set -euo pipefail
@@ -29,7 +30,8 @@ if [ -z "${LANYIN_BENCH_ENV:-}" ]; then
 fi
 command -v goldendict >/dev/null || { echo "startup_bench: GoldenDict is missing: run scripts/install-bench-deps.sh" >&2; exit 1; }
 probe="$build/bench/startup_probe"
-[ -x "$probe" ] || { echo "startup_bench: build first (scripts/build.sh): $probe is missing" >&2; exit 1; }
+floor="$build/bench/qt_floor"
+[ -x "$probe" ] && [ -x "$floor" ] || { echo "startup_bench: build first (scripts/build.sh): $probe is missing" >&2; exit 1; }
 
 work=$(mktemp -d /tmp/lanyin-bench.XXXXXX)
 running=""
@@ -146,9 +148,10 @@ for r in $(seq 1 "$rounds"); do
   measure lanyin "$lanyin"
   measure goldendict goldendict
   if [ -n "$baseline" ]; then measure baseline "$baseline"; fi
+  measure floor "$floor"
   # name, ms to the window, RSS, PSS and anon kB, idle CPU ticks and wake-ups of each start
   echo "round $r:"
-  tail -n "$([ -n "$baseline" ] && echo 3 || echo 2)" "$work/results" | sed 's/^/  /'
+  tail -n "$([ -n "$baseline" ] && echo 4 || echo 3)" "$work/results" | sed 's/^/  /'
   if [ -f "$work/hub-results" ]; then echo "  hub's first open: $(tail -n 1 "$work/hub-results" | awk '{ printf "%s ms, PSS after it %d kB", $1, $2 }')"; fi
 
 done
@@ -177,6 +180,7 @@ echo "|---|---|---|---|---|---|"
 row "this program" lanyin
 row "GoldenDict (Debian)" goldendict
 if [ -n "$baseline" ]; then row "baseline ($BASELINE)" baseline; fi
+row "a bare Qt Widgets label (the toolkit's floor)" floor
 echo
 # Each target beside what this program and the baseline measured in this run.
 echo "| target | this program | baseline |"
@@ -186,6 +190,7 @@ echo "| time to visible window <= 0.25 x GoldenDict's | $(ratio lanyin 2) | $(ba
 echo "| private memory <= 6 MB | $(mb lanyin 5) | $(base_col mb baseline 5) |"
 echo "| PSS <= 0.2 x GoldenDict's | $(ratio lanyin 4) | $(base_col ratio baseline 4) |"
 echo "| hub's first open < 150 ms | $(hub_median 1) ms | built at start |"
+echo "(the toolkit's floor alone: time $(ratio floor 2), PSS $(ratio floor 4) x GoldenDict's, private $(mb floor 5))"
 echo
 echo "PSS after the hub's first open: $(awk -v k="$(hub_median 2)" 'BEGIN { printf "%.1f MB", k / 1024 }')"
 
