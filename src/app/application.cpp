@@ -127,7 +127,7 @@ void Application::build_hub()
     Aggregate_form::Services services;
     services.worker = worker_.get();
     services.settings = &settings_;
-    services.history = &history();
+    services.history = [this]() -> Sub_history_store& { return history(); };
     services.watch = watch_.get();
     services.data_dir = data_dir_;
     hub_ = std::make_unique<Aggregate_form>(services, Aggregate_form::Peers{strip_.get(), launcher_.get()});

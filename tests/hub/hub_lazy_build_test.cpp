@@ -81,6 +81,15 @@ TEST_F(Hub_lazy_test, a_start_builds_no_hub_and_opens_no_history)
     // Saving the settings does not need it either.
     app_->write_settings();
     expect_no_hub("after writing the settings");
+
+    // The hub's first opening does not wait for the history database either: the
+    // interpretation page opens it when it first shows the history.
+    app_->show_hub();
+    use_hub(*app_->built_hub());
+    EXPECT_FALSE(app_->is_history_open());
+    h_->btn_page_tongchuan_->click();
+    EXPECT_TRUE(app_->is_history_open());
+    EXPECT_FALSE(QSqlDatabase::connectionNames().isEmpty());
 }
 
 // Every way of opening the hub builds it at its first use and only then; a second opening (by

@@ -56,7 +56,7 @@ Aggregate_form::Aggregate_form(Services services, Peers peers)
                                Qt::WindowMaximizeButtonHint | Qt::WindowCloseButtonHint),
       ui(new Ui::Aggregate_form), worker_(services.worker), settings_(services.settings),
       watch_(services.watch), subtitle_window_(peers.strip), floating_window_(peers.launcher),
-      data_dir_(services.data_dir), sub_history_(*services.history)
+      data_dir_(services.data_dir), open_history_(std::move(services.history))
 {
     init_hub_resources();
     ui->setupUi(this);
@@ -91,15 +91,16 @@ Aggregate_form::Aggregate_form(Services services, Peers peers)
     // The other windows as they are now.
     set_toggle_subtitle_frame_checkbox_without_slot(subtitle_window_ && subtitle_window_->isVisible());
     show_floating_window_button(is_floating_window_visible());
-    render_sub_history();
 
+    constructed_ = true;
     emit ui->btn_show_login_->clicked();
 }
 
 Aggregate_form::~Aggregate_form()
 {
     // The history outlives the hub.
-    sub_history_.set_on_taken_over(nullptr);
+    if (sub_history_)
+        sub_history_->set_on_taken_over(nullptr);
     delete ui;
 }
 

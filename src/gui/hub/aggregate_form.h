@@ -16,6 +16,8 @@
 #include <QMainWindow>
 #include <QString>
 #include <array>
+#include <functional>
+#include <memory>
 
 class Audio_worker_thr;
 class Unseen_task_watch;
@@ -48,7 +50,10 @@ public:
     struct Services {
         Audio_worker_thr* worker = nullptr;
         App_settings* settings = nullptr;
-        Sub_history_store* history = nullptr;  // opened
+        // The history, opened by the call; asked for when the interpretation page first shows
+        // it (or export, import, finding need it), so the hub's first opening waits for no
+        // database.
+        std::function<Sub_history_store&()> history;
         Unseen_task_watch* watch = nullptr;
         // The per-user data folder (named on the help page), empty for none.
         QString data_dir;
@@ -106,7 +111,7 @@ public:
     // A finished sentence has just been added to the history.
     void sentence_added();
     bool should_auto_scroll_subtitle_bar() const;
-    const Sub_history_store& sub_history() const { return sub_history_; }
+    Sub_history_store& sub_history() { return history(); }
 
     bool is_floating_window_visible() const;
     // The interpretation page is on screen.
@@ -199,6 +204,9 @@ private:
     void mark_current_button(QPushButton* own_button);
     void select_page(QPushButton* own_button, int index);
     QScrollBar* sub_bar() const;
+    Sub_history_store& history();
+    // The history view has been on the interpretation page (it follows the history from then on).
+    bool history_in_view() const { return sub_pager_ != nullptr; }
 
     Ui::Aggregate_form* ui;
     QButtonGroup* lang_group_ = nullptr;        // ids 0 中英, 1 英中, 2 中日, 3 日中
@@ -214,6 +222,7 @@ private:
     bool logged_in_ = false;
     bool task_running_ = false;
     bool shown_before_ = false;
+    bool constructed_ = false;  // the form leaves the stack on the interpretation page until then
 
     Audio_worker_thr* worker_;
     App_settings* settings_;
@@ -227,8 +236,9 @@ private:
     // are null.
     std::array<QAbstractButton*, 8> mode_button_slots_{};
 
-    Sub_history_store& sub_history_;
-    Sub_history_pager sub_pager_{sub_history_};
+    std::function<Sub_history_store&()> open_history_;
+    Sub_history_store* sub_history_ = nullptr;
+    std::unique_ptr<Sub_history_pager> sub_pager_;
     // While not empty, the history view shows the sentences containing it instead of a page.
     QString sub_history_filter_;
 };
