@@ -7,10 +7,14 @@
 #   time to visible window: from the start (exec) to the map of the first window (startup_probe)
 #   RSS, PSS, private (anon): /proc/PID/smaps_rollup, SETTLE seconds (default 3) after the window
 #   idle CPU: CPU time and wake-ups of all threads over IDLE seconds (default 10) after that
+#   hub's first open: then `lanyin --show-hub` asks the running program for its hub, which it
+#     builds at that moment; the time from the request's arrival to the hub's first expose comes
+#     from the program's log ("hub wanted", "hub on screen"), and PSS is read again after it
 #
 # Then one more start of our program for its profile: the largest mappings by PSS and the
 # start-up steps from its log, written to BUILD_DIR/startup-profile.txt.
-# BASELINE=<another build's lanyin> adds a third row, for before-and-after comparisons; it runs as a
+# A bare Qt Widgets window (bench/qt_floor) is measured in every round too: the toolkit's floor.
+# BASELINE=<another build's lanyin> adds a row, for before-and-after comparisons; it runs as a
 # stripped copy with its configuration beside it.
 #   usage: bench/startup_bench.sh [BUILD_DIR]     (ROUNDS=5 SETTLE=3 IDLE=10 BASELINE=)
 set -euo pipefail
@@ -26,7 +30,8 @@ if [ -z "${LANYIN_BENCH_ENV:-}" ]; then
 fi
 command -v goldendict >/dev/null || { echo "startup_bench: GoldenDict is missing: run scripts/install-bench-deps.sh" >&2; exit 1; }
 probe="$build/bench/startup_probe"
-[ -x "$probe" ] || { echo "startup_bench: build first (scripts/build.sh): $probe is missing" >&2; exit 1; }
+floor="$build/bench/qt_floor"
+[ -x "$probe" ] && [ -x "$floor" ] || { echo "startup_bench: build first (scripts/build.sh): $probe is missing" >&2; exit 1; }
 
 work=$(mktemp -d /tmp/lanyin-bench.XXXXXX)
 running=""
@@ -84,14 +89,25 @@ stop() {
   kill -9 "$1" 2>/dev/null || true
 }
 
-# measure NAME PROGRAM: one start; appends "NAME ms rss_kb pss_kb anon_kb ticks wakeups" to results.
+# in_home HOME COMMAND...: runs COMMAND in a desktop session's environment with HOME's folders:
+# without the certificate bundle this machine's shell names for command-line tools (a desktop
+# does not set SSL_CERT_FILE; it would be parsed at every start).
+in_home() {
+  local home=$1
+  shift
+  (cd "$home" && env -u QT_QPA_PLATFORM -u SSL_CERT_FILE HOME="$home" XDG_CONFIG_HOME="$home/config" \
+    XDG_DATA_HOME="$home/data" XDG_CACHE_HOME="$home/cache" XDG_RUNTIME_DIR="$home/run" "$@")
+}
+
+# step_ms LOG STEP: the time since exec of the program's start-up step STEP in its log.
+step_ms() { sed -n "s/.*start-up \([0-9.]*\) ms: $2\$/\1/p" "$1" | head -n 1; }
+
+# measure NAME PROGRAM: one start; appends "NAME ms rss_kb pss_kb anon_kb ticks wakeups" to results
+# and, for our program, "hub_ms pss_kb" of the hub's first open to hub-results.
 measure() {
   local name=$1 program=$2 home out pid ms t0 w0
   home=$(fresh_home)
-  # A desktop session's environment: without the certificate bundle this machine's shell names for
-  # command-line tools (a desktop does not set SSL_CERT_FILE; it would be parsed at every start).
-  out=$(cd "$home" && env -u QT_QPA_PLATFORM -u SSL_CERT_FILE HOME="$home" XDG_CONFIG_HOME="$home/config" XDG_DATA_HOME="$home/data" \
-    XDG_CACHE_HOME="$home/cache" XDG_RUNTIME_DIR="$home/run" "$probe" 30 "$program" 2>"$work/probe.err" </dev/null) ||
+  out=$(in_home "$home" "$probe" 30 "$program" 2>"$work/probe.err" </dev/null) ||
     { cat "$work/probe.err" >&2; echo "startup_bench: $name did not show a window" >&2; exit 1; }
   pid=$(sed -n 's/^pid=\([0-9]*\).*/\1/p' <<<"$out")
   ms=$(sed -n 's/.*visible_ms=\([0-9.]*\).*/\1/p' <<<"$out")
@@ -102,6 +118,18 @@ measure() {
   t0=$(cpu_ticks "$pid"); w0=$(wakeups "$pid")
   sleep "$idle"
   echo "$name $ms $rss $pss $anon $(($(cpu_ticks "$pid") - t0)) $(($(wakeups "$pid") - w0))" >>"$work/results"
+  if [ "$name" = lanyin ]; then
+    local log="$home/data/lanyin/log/vostel-subtitle.log" wanted shown
+    in_home "$home" "$program" --show-hub >/dev/null 2>&1 </dev/null || true
+    for _ in $(seq 1 100); do grep -q 'ms: hub on screen$' "$log" && break; sleep 0.1; done
+    wanted=$(step_ms "$log" "hub wanted"); shown=$(step_ms "$log" "hub on screen")
+    sleep 1
+    if [ -n "$wanted" ] && [ -n "$shown" ]; then
+      echo "$(awk -v a="$wanted" -v b="$shown" 'BEGIN { printf "%.1f", b - a }') $(kb Pss "$pid")" >>"$work/hub-results"
+    else
+      echo "startup_bench: the hub did not open on --show-hub" >&2
+    fi
+  fi
   if [ "$name" = profile ]; then
     # Mappings grouped by file (anonymous ones by their kind), largest PSS first.
     awk '/^[0-9a-f]+-[0-9a-f]+ / { name = ($6 == "" ? "[anonymous]" : $6) } /^Pss:/ { pss[name] += $2 }
@@ -120,9 +148,11 @@ for r in $(seq 1 "$rounds"); do
   measure lanyin "$lanyin"
   measure goldendict goldendict
   if [ -n "$baseline" ]; then measure baseline "$baseline"; fi
+  measure floor "$floor"
   # name, ms to the window, RSS, PSS and anon kB, idle CPU ticks and wake-ups of each start
   echo "round $r:"
-  tail -n "$([ -n "$baseline" ] && echo 3 || echo 2)" "$work/results" | sed 's/^/  /'
+  tail -n "$([ -n "$baseline" ] && echo 4 || echo 3)" "$work/results" | sed 's/^/  /'
+  if [ -f "$work/hub-results" ]; then echo "  hub's first open: $(tail -n 1 "$work/hub-results" | awk '{ printf "%s ms, PSS after it %d kB", $1, $2 }')"; fi
 
 done
 
@@ -136,7 +166,13 @@ row() {  # LABEL NAME
       printf "| %s | %.2f s | %.0f MB | %.0f MB | %.1f MB | %s ticks, %s wake-ups |\n",
         label, ms / 1000, rss / 1024, pss / 1024, anon / 1024, ticks, wakeups }'
 }
-ratio() { awk -v a="$(median lanyin "$1")" -v b="$(median goldendict "$1")" 'BEGIN { printf "%.2f", a / b }'; }
+ratio() { awk -v a="$(median "$1" "$2")" -v b="$(median goldendict "$2")" 'BEGIN { printf "%.2f", a / b }'; }
+mb() { awk -v a="$(median "$1" "$2")" 'BEGIN { printf "%.1f MB", a / 1024 }'; }
+hub_median() {  # COLUMN
+  [ -f "$work/hub-results" ] || { echo "-"; return; }
+  awk -v c="$1" '{ print $c }' "$work/hub-results" | sort -n |
+    awk '{ v[NR] = $1 } END { if (NR % 2) print v[(NR + 1) / 2]; else print (v[NR / 2] + v[NR / 2 + 1]) / 2 }'
+}
 
 echo
 echo "| | time to visible window | RSS | PSS | private (anon) | idle CPU (${idle} s) |"
@@ -144,9 +180,19 @@ echo "|---|---|---|---|---|---|"
 row "this program" lanyin
 row "GoldenDict (Debian)" goldendict
 if [ -n "$baseline" ]; then row "baseline ($BASELINE)" baseline; fi
+row "a bare Qt Widgets label (the toolkit's floor)" floor
 echo
-echo "ratios (this program / GoldenDict): time $(ratio 2) (target <= 0.5), PSS $(ratio 4) (target <= 0.35);" \
-  "private $(awk -v a="$(median lanyin 5)" 'BEGIN { printf "%.1f", a / 1024 }') MB (target <= 12 MB)"
+# Each target beside what this program and the baseline measured in this run.
+echo "| target | this program | baseline |"
+echo "|---|---|---|"
+base_col() { if [ -n "$baseline" ]; then "$@"; else echo "-"; fi; }
+echo "| time to visible window <= 0.25 x GoldenDict's | $(ratio lanyin 2) | $(base_col ratio baseline 2) |"
+echo "| private memory <= 6 MB | $(mb lanyin 5) | $(base_col mb baseline 5) |"
+echo "| PSS <= 0.2 x GoldenDict's | $(ratio lanyin 4) | $(base_col ratio baseline 4) |"
+echo "| hub's first open < 150 ms | $(hub_median 1) ms | built at start |"
+echo "(the toolkit's floor alone: time $(ratio floor 2), PSS $(ratio floor 4) x GoldenDict's, private $(mb floor 5))"
+echo
+echo "PSS after the hub's first open: $(awk -v k="$(hub_median 2)" 'BEGIN { printf "%.1f MB", k / 1024 }')"
 
 measure profile "$lanyin"
 {

@@ -2,6 +2,8 @@
 // The account's steps between the hub's login and user pages, the worker and the web login
 // dialog: the phone code and its countdown, the login, the web login, the quota and the logout.
 // The settings are saved after a login and after a logout, so that neither is lost to a crash.
+// The account's state (logged in, the name, the last quota) is kept here, not in the hub: the hub
+// is built when it is first opened, and attach_hub shows it what happened before.
 #include <QObject>
 #include <QString>
 #include <functional>
@@ -28,8 +30,13 @@ public:
     };
 
     // The web login dialogs are children of `dialog_parent`.
-    Account_flow(Audio_worker_thr& worker, Aggregate_form& hub, QWidget* dialog_parent,
+    Account_flow(Audio_worker_thr& worker, QWidget* dialog_parent,
                  std::shared_ptr<platform::Web_view_factory> web_views, Hooks hooks, QObject* parent = nullptr);
+
+    // The hub has been built: its account controls lead here, and its pages show the account.
+    void attach_hub(Aggregate_form& hub);
+    bool is_logged_in() const { return logged_in_; }
+    const QString& user_name() const { return user_name_; }
 
     int auth_code_countdown() const { return countdown_; }
     Web_login* web_login() const { return web_login_; }
@@ -55,9 +62,15 @@ private:
     void send_auth_code_err(const QString& err);
     void logouted();
     void show_web_login();
+    void show_quota(const QString& quota_msg);
+    void set_logged_in(const QString& user_name);
+    void set_logged_out();
 
     Audio_worker_thr& worker_;
-    Aggregate_form& hub_;
+    Aggregate_form* hub_ = nullptr;
+    bool logged_in_ = false;
+    QString user_name_;
+    QString quota_msg_;
     QWidget* dialog_parent_;
     std::shared_ptr<platform::Web_view_factory> web_views_;
     Hooks hooks_;

@@ -7,7 +7,6 @@
 #include "app/update_controller.h"
 #include "core/config/global_conf.h"
 #include "core/log/app_log.h"
-#include "core/net/ssl_context.h"
 #include "gui/strip/window1.h"
 #include "gui/style/program_style.h"
 #include "platform/termination_signals.h"
@@ -96,8 +95,7 @@ int main(int argc, char** argv)
         LOG(INFO) << "Qt's Chinese translations are not installed; standard dialogs stay in English";
     global::load_global_conf();
     log_startup_step("configuration");
-    load_root_certificates();
-    log_startup_step("certificates");
+    // The TLS contexts and their roots are made by the first connection (on the worker's thread).
 
     LOG(INFO) << describe_session(session).toStdString();
     Desktop_services services = desktop_services(session_kind);

@@ -34,10 +34,32 @@ private:
     bool done_ = false;
 };
 
+// A widget without a native window yet gets one when it is first shown.
+class First_show : public QObject {
+public:
+    First_show(QWidget* widget, const char* step) : QObject(widget), step_(step) { widget->installEventFilter(this); }
+
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() == QEvent::Show) {
+            if (QWindow* handle = static_cast<QWidget*>(watched)->windowHandle())
+                new First_expose(handle, step_);
+            deleteLater();
+            watched->removeEventFilter(this);
+        }
+        return false;
+    }
+
+private:
+    const char* step_;
+};
+
 }  // namespace
 
 void log_when_first_exposed(QWidget* window, const char* step)
 {
     if (QWindow* handle = window->windowHandle())
         new First_expose(handle, step);
+    else
+        new First_show(window, step);
 }

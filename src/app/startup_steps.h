@@ -5,5 +5,6 @@ class QWidget;
 
 void log_startup_step(const char* step);
 
-// Logs `step` when `window` is first drawn on the screen (its first expose), once.
+// Logs `step` when `window` is first drawn on the screen (its first expose), once; a window
+// not yet shown is watched from its first show on.
 void log_when_first_exposed(QWidget* window, const char* step);

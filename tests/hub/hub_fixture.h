@@ -32,13 +32,27 @@ protected:
 
     void SetUp() override { ASSERT_TRUE(dir_.isValid()); }
 
-    // A new strip over the same data folder and secret store: a restart of the program.
+    // A new strip over the same data folder and secret store: a restart of the program, with
+    // the hub built at once (as if opened, without showing it).
     void start()
     {
+        start_without_hub();
+        use_hub(app_->hub());
+    }
+
+    // A restart as the program does it: the hub is built when something first opens it.
+    void start_without_hub()
+    {
+        hub_ = nullptr;
+        h_ = nullptr;
         app_.reset();
         app_ = std::make_unique<Application>(test_desktop(audio_, secrets_), dir_.path());
         w_ = &app_->strip();
-        hub_ = &app_->hub();
+    }
+
+    void use_hub(Aggregate_form& hub)
+    {
+        hub_ = &hub;
         h_ = Hub_test_access::ui(hub_);
     }
 

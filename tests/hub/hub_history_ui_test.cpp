@@ -89,6 +89,8 @@ TEST_F(Hub_history_test, pages_and_the_history_again_after_a_restart)
 
     app_->write_settings();
     start();
+    // The page fills its view when it is first opened.
+    open_interpretation_page();
     EXPECT_EQ(hub_->sub_history().total(), 60u);
     EXPECT_TRUE(history_text().contains("sentence 59"));
     EXPECT_TRUE(history_text().contains("译文 10"));

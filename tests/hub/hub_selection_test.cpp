@@ -11,6 +11,7 @@
 #include "core/selection/select_hook.h"
 #include "gui/selection/selection_translate_button.h"
 #include "gui/selection/selection_translate_window.h"
+#include "gui/selection/selection_translation.h"
 #include "wait_for.h"
 
 #include <QApplication>
@@ -49,8 +50,8 @@ protected:
     {
         start();
         launcher_ = top_level<Floating_window>();
-        popup_ = top_level<Selection_translate_window>();
-        button_ = top_level<Selection_translate_button>();
+        popup_ = app_->selection().popup();
+        button_ = app_->selection().button();
         ASSERT_TRUE(launcher_ && popup_ && button_);
         menu_ = launcher_->context_menu();
         popup_switch_ = popup_->findChild<QCheckBox*>("toggle_sel_trans_");
@@ -272,7 +273,7 @@ TEST_F(Hub_selection_flow, the_button_appears_beside_the_release_and_hides_after
     EXPECT_EQ(selected_->last().at(0).toString(), "hello world");
     EXPECT_EQ(button_->pos(), release + QPoint(5, 10));
     // The button's own 5 s timer runs from the moment it was shown, and it is what hides it.
-    auto* timer = hub_->findChild<QTimer*>("selection_button_timer");
+    auto* timer = app_->selection().findChild<QTimer*>("selection_button_timer");
     ASSERT_TRUE(timer);
     EXPECT_TRUE(timer->isActive());
     EXPECT_TRUE(timer->isSingleShot());

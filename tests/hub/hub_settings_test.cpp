@@ -82,7 +82,7 @@ TEST_F(Hub_test, every_key_round_trips_through_the_file)
         set_state(hub_, w_, c.state);
         app_->worker().account().set_user_token("stored-token");
         app_->worker().account().set_vip(true);
-        h_->user_name_->setText("岚音测试");
+        app_->account().show_stored_login(true, "岚音测试");
         app_->write_settings();
 
         // The file holds the documented keys and types.

@@ -6,6 +6,7 @@
 #include "gui/selection/floating_window.h"
 #include "gui/selection/selection_translate_button.h"
 #include "gui/selection/selection_translate_window.h"
+#include "gui/selection/selection_translation.h"
 #include "hub_fixture.h"
 #include "wait_for.h"
 
@@ -47,8 +48,8 @@ protected:
         ASSERT_TRUE(hook_);
         EXPECT_FALSE(hook_->follows_the_mouse());
         launcher_ = top_level<Floating_window>();
-        button_ = top_level<Selection_translate_button>();
-        popup_ = top_level<Selection_translate_window>();
+        button_ = app_->selection().button();
+        popup_ = app_->selection().popup();
         ASSERT_TRUE(launcher_ && button_ && popup_);
         h_->toggle_sel_trans_->click();
         ASSERT_TRUE(hook_->is_installed());

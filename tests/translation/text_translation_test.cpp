@@ -33,13 +33,16 @@ struct Collected {
 // signals collected in the test thread.
 class Text_rig {
 public:
-    enum class Filter { built_in, admit_all };
+    // built_in is loaded before the first request, first_lookup by it.
+    enum class Filter { built_in, admit_all, first_lookup };
 
     explicit Text_rig(const json& scenario = json::object(), Filter filter = Filter::built_in)
         : service(Local_service::Options{scenario, true, {}})
     {
         if (filter == Filter::built_in)
             text.load_data();
+        else if (filter == Filter::admit_all)
+            text.set_bloom_filter(bloom_filter());  // no salts: every text may be a headword
         QObject::connect(&text, &Text_translation::when_translate_text_return, &receiver,
                          [this](bool ok, int id, const QByteArray& err) { results.push_back({ok, id, err.toStdString()}); },
                          Qt::QueuedConnection);
@@ -147,6 +150,9 @@ TEST(Text_translation, phrases_of_one_space_are_tested_against_the_filter_longer
         {"good morning", Text_rig::Filter::built_in, {"access_token", "translator"}},
         // A Chinese word is not an English headword.
         {"你好", Text_rig::Filter::built_in, {"access_token", "translator"}},
+        // Nothing loaded before: the first lookup reads the built-in filter (it knows "table").
+        {"good morning", Text_rig::Filter::first_lookup, {"access_token", "translator"}},
+        {"table", Text_rig::Filter::first_lookup, {"dict", "access_token", "translator"}},
     };
     for (const Case& c : cases) {
         Text_rig rig(json::object(), c.filter);

@@ -5,6 +5,8 @@
 #include <boost/asio/io_context.hpp>
 #include <boost/asio/ip/tcp.hpp>
 #include <boost/asio/spawn.hpp>
+#include "core/net/ssl_context.h"
+
 #include <boost/asio/ssl/context.hpp>
 #include <boost/beast/http/message.hpp>
 #include <boost/beast/http/string_body.hpp>
@@ -37,7 +39,7 @@ public:
     const char* failed_step() const { return failed_step_; }
 
     // The TLS context of the HTTPS requests and the pronunciation stream.
-    static boost::asio::ssl::context ssl_ctx_;
+    static Tls_client_context ssl_ctx_;
 
 private:
     template <class Stream>

@@ -6,6 +6,8 @@
 #include <cstdlib>
 #include <easylogging++.h>
 #include <filesystem>
+#include <mutex>
+#include <optional>
 #include <openssl/ssl.h>
 #include <openssl/x509.h>
 
@@ -65,11 +67,40 @@ ssl::context make_client_context()
     return ctx;
 }
 
+// Both contexts are made together, on the first use of either: they share one store of roots.
+std::mutex contexts_mutex;
+std::optional<ssl::context> stream_and_login_ctx;
+std::optional<ssl::context> requests_ctx;
+
+void load_roots_into_contexts()
+{
+    load_root_certificates(*stream_and_login_ctx);
+    // Both contexts trust the same roots: one store, read once.
+    SSL_CTX_set1_cert_store(requests_ctx->native_handle(), SSL_CTX_get_cert_store(stream_and_login_ctx->native_handle()));
+    requests_ctx->set_verify_mode(ssl::verify_peer);
+}
+
 }  // namespace
 
-// Both contexts live in this file so that they are initialised in a known order.
-ssl::context g_ssl_ctx = make_client_context();
-ssl::context Http_client::ssl_ctx_ = make_client_context();
+Tls_client_context g_ssl_ctx{Tls_client_context::stream_and_login};
+Tls_client_context Http_client::ssl_ctx_{Tls_client_context::requests};
+
+ssl::context& Tls_client_context::get()
+{
+    const std::lock_guard<std::mutex> lock(contexts_mutex);
+    if (!stream_and_login_ctx) {
+        stream_and_login_ctx.emplace(make_client_context());
+        requests_ctx.emplace(make_client_context());
+        load_roots_into_contexts();
+    }
+    return kind_ == stream_and_login ? *stream_and_login_ctx : *requests_ctx;
+}
+
+bool Tls_client_context::made()
+{
+    const std::lock_guard<std::mutex> lock(contexts_mutex);
+    return stream_and_login_ctx.has_value();
+}
 
 void load_root_certificates(ssl::context& ctx)
 {
@@ -89,8 +120,7 @@ void load_root_certificates(ssl::context& ctx)
 
 void load_root_certificates()
 {
-    load_root_certificates(g_ssl_ctx);
-    // Both contexts trust the same roots: one store, read once.
-    SSL_CTX_set1_cert_store(Http_client::ssl_ctx_.native_handle(), SSL_CTX_get_cert_store(g_ssl_ctx.native_handle()));
-    Http_client::ssl_ctx_.set_verify_mode(ssl::verify_peer);
+    const std::lock_guard<std::mutex> lock(contexts_mutex);
+    if (stream_and_login_ctx)
+        load_roots_into_contexts();
 }

@@ -68,8 +68,6 @@ Audio_worker_thr::~Audio_worker_thr()
 
 void Audio_worker_thr::run()
 {
-    load_data();
-
     auto work = net::make_work_guard(ioc_);
     // A handler that throws would otherwise end the loop and with it every later request.
     for (;;) {
@@ -81,11 +79,6 @@ void Audio_worker_thr::run()
         }
     }
     work.reset();
-}
-
-void Audio_worker_thr::load_data()
-{
-    text_translation_->load_data();
 }
 
 void Audio_worker_thr::spawn_translate_text(const QString& text, const std::string& trans_type, int text_source)

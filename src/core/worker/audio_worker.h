@@ -114,8 +114,6 @@ protected:
     void run() override;
 
 private:
-    void load_data();
-
     boost::asio::io_context ioc_;
     std::shared_ptr<platform::Audio_system> audio_system_;
     std::unique_ptr<Jwt_authorization> account_;

@@ -49,6 +49,7 @@ Text_translation::Text_translation(net::io_context& ioc, Jwt_authorization& acco
 void Text_translation::load_data()
 {
     load_builtin_bloom_filter(bloom_filter_);
+    bloom_loaded_ = true;
 }
 
 void Text_translation::spawn_translate_text(const QString& text, const std::string& trans_type, int id)
@@ -97,6 +98,8 @@ void Text_translation::do_translate_text(const std::string& trans_type, int id, 
 
     // A word or a two-word phrase that may be a headword goes to the dictionary first; when it
     // answers with an entry, the page needs no translation.
+    if (!bloom_loaded_)
+        load_data();
     if (!japanese && std::count(word.begin(), word.end(), ' ') <= 1 && bloom_filter_.contains(word)) {
         Dict_request_status status = dict_not_requested;
         if (do_request_dict(word, trans_type, status, yield) == dict_ready) {

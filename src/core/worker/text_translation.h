@@ -22,10 +22,15 @@ class Text_translation : public QObject {
 public:
     Text_translation(boost::asio::io_context& ioc, Jwt_authorization& account, QObject* parent = nullptr);
 
-    // Worker thread, before any request: the built-in dictionary-entry filter.
+    // Worker thread: the built-in dictionary-entry filter (the first lookup reads it when nothing
+    // was loaded before).
     void load_data();
     // Before the loop runs, or on the worker thread: another filter (tests use their own words).
-    void set_bloom_filter(bloom_filter filter) { bloom_filter_ = std::move(filter); }
+    void set_bloom_filter(bloom_filter filter)
+    {
+        bloom_filter_ = std::move(filter);
+        bloom_loaded_ = true;
+    }
 
     // GUI thread: translates `text` in direction `trans_type` ("en2zh", "zh2en", "ja2zh",
     // "zh2ja"); `id` comes back in the result signal unchanged.
@@ -52,6 +57,9 @@ private:
     Jwt_authorization& account_;
     // Worker thread only.
     bloom_filter bloom_filter_;
+    // The filter is read at the first lookup (on the worker's thread): most starts translate
+    // nothing.
+    bool bloom_loaded_ = false;
 
     std::mutex result_mutex_;
     // Guarded by result_mutex_.

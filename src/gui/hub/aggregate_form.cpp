@@ -5,9 +5,7 @@
 #include "gui/hub/text_trans_page.h"
 #include "gui/hub/web_link.h"
 #include "core/placement/launcher_placement.h"
-#include "core/selection/select_hook.h"
-#include "gui/selection/selection_translate_button.h"
-#include "gui/selection/selection_translate_window.h"
+#include "core/worker/unseen_task_watch.h"
 #include "ui_aggregate_form.h"
 
 #include <QButtonGroup>
@@ -51,15 +49,17 @@ QIcon two_state_icon(const char* normal, const char* disabled)
 
 }  // namespace
 
-Aggregate_form::Aggregate_form(Audio_worker_thr* worker, App_settings* settings, Peers peers, Select_hook* hook,
-                               const QString& data_dir)
-    : QMainWindow(nullptr), ui(new Ui::Aggregate_form), worker_(worker), settings_(settings),
-      subtitle_window_(peers.strip), floating_window_(peers.launcher), select_hook_(hook), data_dir_(data_dir)
+Aggregate_form::Aggregate_form(Services services, Peers peers)
+    // The flags are given here: set afterwards, they re-create the window's place among its
+    // parents, which polishes every widget of the form again against the style sheet.
+    : QMainWindow(nullptr, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowMinimizeButtonHint |
+                               Qt::WindowMaximizeButtonHint | Qt::WindowCloseButtonHint),
+      ui(new Ui::Aggregate_form), worker_(services.worker), settings_(services.settings),
+      watch_(services.watch), subtitle_window_(peers.strip), floating_window_(peers.launcher),
+      data_dir_(services.data_dir), open_history_(std::move(services.history))
 {
     init_hub_resources();
     ui->setupUi(this);
-    setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowMinimizeButtonHint |
-                   Qt::WindowMaximizeButtonHint | Qt::WindowCloseButtonHint);
     adjust_font_size();
     resize(width(), 630);
     ui->widget_lang_mode_->setMaximumHeight(150);
@@ -88,18 +88,19 @@ Aggregate_form::Aggregate_form(Audio_worker_thr* worker, App_settings* settings,
     // The stored values replace the pages' defaults before the pages change the settings.
     show_settings();
     connect_settings();
-    load_history();
+    // The other windows as they are now.
+    set_toggle_subtitle_frame_checkbox_without_slot(subtitle_window_ && subtitle_window_->isVisible());
+    show_floating_window_button(is_floating_window_visible());
 
+    constructed_ = true;
     emit ui->btn_show_login_->clicked();
 }
 
 Aggregate_form::~Aggregate_form()
 {
-    // Nothing would receive what the hook notices any more.
-    if (select_hook_)
-        select_hook_->uninstall();
-    delete selection_window_;
-    delete selection_button_;
+    // The history outlives the hub.
+    if (sub_history_)
+        sub_history_->set_on_taken_over(nullptr);
     delete ui;
 }
 
@@ -126,7 +127,6 @@ void Aggregate_form::init_navigation()
     connect(ui->btn_setting_, &QPushButton::clicked, this, &Aggregate_form::btn_setting_clicked);
     connect(ui->btn_instruction_, &QPushButton::clicked, this, &Aggregate_form::btn_instruction_clicked);
     connect(ui->btn_show_floating_win_, &QPushButton::clicked, this, &Aggregate_form::toggle_floating_window);
-    connect(worker_, &Audio_worker_thr::need_to_login, this, &Aggregate_form::need_to_login);
 }
 
 void Aggregate_form::init_instruction_page()

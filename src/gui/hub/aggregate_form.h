@@ -1,12 +1,13 @@
 #pragma once
 // The hub: the application's main window, with a navigation column on the left and a stack of
 // pages on the right (login, user, interpretation settings, help, screenshot translation, text
-// translation, interpretation with its history). The application object creates it and hands it
-// the worker, the settings, the selection hook and the strip and launcher as plain windows; it
-// hears the hub's account controls through the signals below and changes what the hub shows
-// through named operations, never through the hub's widgets. The hub shows the settings and
-// changes them through the settings object, and keeps the navigation, the logged-in state, the
-// history, the selection windows and the watch that stops an interpretation nobody can see.
+// translation, interpretation with its history). The application object builds it the first
+// time it is opened and hands it the worker, the settings, the history, the interpretation watch
+// and the strip and launcher as plain windows; everything the hub shows is read from those when
+// it is built, so nothing it would have heard before is missing. The application hears the hub's
+// account controls through the signals below and changes what the hub shows through named
+// operations, never through the hub's widgets. The hub shows the settings and changes them
+// through the settings object, and keeps the navigation and the logged-in state it is told.
 #include "core/config/app_settings.h"
 #include "core/history/history_store.h"
 #include "core/history/sub_history_pager.h"
@@ -15,18 +16,17 @@
 #include <QMainWindow>
 #include <QString>
 #include <array>
+#include <functional>
+#include <memory>
 
 class Audio_worker_thr;
+class Unseen_task_watch;
 class QAbstractButton;
 class QButtonGroup;
 class QPushButton;
 class QScrollBar;
-class QTimer;
 class Hub_test_access;
 class Screenshot_page;
-class Select_hook;
-class Selection_translate_button;
-class Selection_translate_window;
 class Text_trans_page;
 
 namespace Ui {
@@ -46,10 +46,21 @@ public:
         QWidget* launcher = nullptr;
     };
 
-    // A parent-less top-level window. `hook` is the desktop's selection hook (null where there is
-    // none); `data_dir` is the per-user data folder holding the history file, empty for none.
-    Aggregate_form(Audio_worker_thr* worker, App_settings* settings, Peers peers, Select_hook* hook,
-                   const QString& data_dir);
+    // What the hub shows and changes; all of it outlives the hub.
+    struct Services {
+        Audio_worker_thr* worker = nullptr;
+        App_settings* settings = nullptr;
+        // The history, opened by the call; asked for when the interpretation page first shows
+        // it (or export, import, finding need it), so the hub's first opening waits for no
+        // database.
+        std::function<Sub_history_store&()> history;
+        Unseen_task_watch* watch = nullptr;
+        // The per-user data folder (named on the help page), empty for none.
+        QString data_dir;
+    };
+
+    // A parent-less top-level window.
+    Aggregate_form(Services services, Peers peers);
     ~Aggregate_form() override;
 
     // Shows the window; on the user page the quota is asked for again.
@@ -83,11 +94,8 @@ public:
     // The interpretation page's start button and selectors while a task runs or not.
     void show_task_running(bool running);
 
-    // The settings' values on the pages (at start; later changes follow by themselves), and the
-    // history read from the data folder.
+    // The settings' values on the pages (when built; later changes follow by themselves).
     void show_settings();
-    void load_history();
-    void save_history();
 
     // Interpretation watch: a task nobody can see keeps costing the user's minutes.
     void detect_tc_status(int kind);
@@ -100,12 +108,21 @@ public:
     // Subtitle history on the interpretation page.
     void render_sub_history();
     void show_latest_subtitles();
+    // A finished sentence has just been added to the history.
+    void sentence_added();
     bool should_auto_scroll_subtitle_bar() const;
-    const Sub_history_store& sub_history() const { return sub_history_; }
+    Sub_history_store& sub_history() { return history(); }
 
     bool is_floating_window_visible() const;
-    // The button beside a selection is translucent only where a compositing manager blends it.
-    void set_compositing(bool active);
+    // The interpretation page is on screen.
+    bool is_tongchuan_page_seen() const;
+
+    // Selection translation: the text page's switch shows whether it is on; a selection the
+    // popup sends here is shown on the text page with its translation.
+    void show_selection_switch(bool on);
+    void open_text_page_with(const QString& selection);
+    // Why selection translation cannot be switched on, on the text page.
+    void show_selection_unavailable(const QString& message);
 
     // The text page (translation, dictionary, pronunciation); the selection feature sends its
     // texts through it.
@@ -125,8 +142,8 @@ signals:
     // A capture may start: no picture is being translated.
     void screen_capture_wanted();
     void hidden();
-    // Selection translation was switched on or off.
-    void selection_translation_switched(bool on);
+    // The text page's switch for selection translation was flipped by the user.
+    void selection_switch_flipped(bool on);
 
 public slots:
     void need_to_login();
@@ -139,13 +156,8 @@ public slots:
     void strip_shown();
     void strip_hidden();
     void strip_closing();
-    // The launcher's logo, its menu's subtitle entry and its selection switch.
+    // The launcher's logo.
     void floating_window_btn_xy_clicked();
-    void show_subtitle_win();
-    void toggle_sel_trans2();
-    // The popup with `text` and its translation at once, where the translate button would have
-    // gone for a selection reported at `point` (lanyin --translate-selection).
-    void translate_in_popup(const QString& text, const QPoint& point);
 
 private slots:
     void btn_show_login_clicked();
@@ -159,26 +171,12 @@ private slots:
     void subtitle_font_size_changed(int value);
     void lang_button_toggled(int id, bool checked);
     void toggle_subtitle_frame(int state);
-    void stop_tc();
-    void show_sub_in_history(const QString& text, const QString& trans);
     void pre_sub_page();
     void next_sub_page();
     void subtitle_scroll_range_changed(int min, int max);
     void subtitle_scroll_value_changed(int value);
-    void save_sub_history();
     void find_in_sub_history(const QString& text);
     void export_sub_history();
-    // Selection translation.
-    void toggle_sel_trans(int state);
-    void toggle_sel_trans3(int state);
-    void when_text_selected(const QString& selection, const QPoint& point);
-    void when_mouse_up(const QPoint& point);
-    void start_selection_translate();
-    void activate_text_trans_page();
-    void small_view_link_activated(const QString& link);
-    void show_selection_translate_result(bool ok, const QString& err, const QString& translation);
-    void read_in_selection_translate_window();
-    void stop_dict_reading_in_selection_translate_window();
 
 protected:
     void showEvent(QShowEvent* event) override;
@@ -202,11 +200,13 @@ private:
     void init_for_screenshot();
     void show_screenshot_page();
     void init_for_selection();
-    void hide_selection_translate_button();
+    void show_floating_window_button(bool launcher_shown);
     void mark_current_button(QPushButton* own_button);
     void select_page(QPushButton* own_button, int index);
-    bool is_tongchuan_page_seen() const;
     QScrollBar* sub_bar() const;
+    Sub_history_store& history();
+    // The history view has been on the interpretation page (it follows the history from then on).
+    bool history_in_view() const { return sub_pager_ != nullptr; }
 
     Ui::Aggregate_form* ui;
     QButtonGroup* lang_group_ = nullptr;        // ids 0 中英, 1 英中, 2 中日, 3 日中
@@ -222,27 +222,23 @@ private:
     bool logged_in_ = false;
     bool task_running_ = false;
     bool shown_before_ = false;
+    bool constructed_ = false;  // the form leaves the stack on the interpretation page until then
 
     Audio_worker_thr* worker_;
     App_settings* settings_;
+    Unseen_task_watch* watch_;
     QWidget* subtitle_window_;
     QWidget* floating_window_;
-    Select_hook* select_hook_;
     Screenshot_page* screenshot_page_ = nullptr;
     QString data_dir_;
-    // Parent-less windows of their own, owned here.
-    Selection_translate_button* selection_button_ = nullptr;
-    Selection_translate_window* selection_window_ = nullptr;
-    QTimer* selection_button_timer_ = nullptr;  // hides the button when it is not clicked
-    QString selection_text_;
     Text_trans_page* text_trans_page_ = nullptr;
-    QTimer* tc_watch_timer_ = nullptr;
     // Slot language id × 2 + k holds the mode buttons the language selector shows; empty slots
     // are null.
     std::array<QAbstractButton*, 8> mode_button_slots_{};
 
-    Sub_history_store sub_history_;
-    Sub_history_pager sub_pager_{sub_history_};
+    std::function<Sub_history_store&()> open_history_;
+    Sub_history_store* sub_history_ = nullptr;
+    std::unique_ptr<Sub_history_pager> sub_pager_;
     // While not empty, the history view shows the sentences containing it instead of a page.
     QString sub_history_filter_;
 };

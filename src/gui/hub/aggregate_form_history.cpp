@@ -13,6 +13,7 @@
 #include <QIcon>
 #include <QMessageBox>
 #include <QScrollBar>
+#include <QStackedWidget>
 #include <QTimer>
 
 namespace {
@@ -47,13 +48,13 @@ QBoxLayout* row_holding(QLayout* layout, QWidget* widget)
 void Aggregate_form::init_for_sub_history()
 {
     ui->label_sub_history_->setTextFormat(Qt::RichText);
-    // The first start after an update takes the old history file over in the background; its
-    // sentences show once they are in.
-    sub_history_.set_on_taken_over([this] { render_sub_history(); });
     ui->label_sub_history_->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    // The view is filled when the interpretation page first shows it.
+    connect(ui->stackedWidget, &QStackedWidget::currentChanged, this, [this](int index) {
+        if (index == page_tongchuan && !history_in_view())
+            show_latest_subtitles();
+    });
 
-    connect(worker_, &Audio_worker_thr::show_sub_in_history, this, &Aggregate_form::show_sub_in_history,
-            Qt::QueuedConnection);
     connect(ui->btn_sub_pre_page_, &QPushButton::clicked, this, &Aggregate_form::pre_sub_page);
     connect(ui->btn_sub_next_page_, &QPushButton::clicked, this, &Aggregate_form::next_sub_page);
     connect(ui->edit_sub_history_find_, &QLineEdit::textChanged, this, &Aggregate_form::find_in_sub_history);
@@ -73,19 +74,12 @@ void Aggregate_form::init_for_sub_history()
         if (path.isEmpty())
             return;
         remember_dialog_folder(path);
-        const History_import result = import_history_file(sub_history_, path);
+        const History_import result = import_history_file(history(), path);
         QMessageBox::information(this, "导入同传记录", import_message(result, path));
         render_sub_history();
     });
     connect(sub_bar(), &QScrollBar::rangeChanged, this, &Aggregate_form::subtitle_scroll_range_changed);
     connect(sub_bar(), &QScrollBar::valueChanged, this, &Aggregate_form::subtitle_scroll_value_changed);
-    // A finished task's sentences are on the medium at once, not a second later.
-    connect(worker_, &Audio_worker_thr::task_stopped, this, &Aggregate_form::save_sub_history);
-
-    tc_watch_timer_ = new QTimer(this);
-    tc_watch_timer_->setSingleShot(true);
-    tc_watch_timer_->setInterval(150000);
-    connect(tc_watch_timer_, &QTimer::timeout, this, &Aggregate_form::stop_tc);
 
     connect(ui->toggle_subtitle_frame_, &QCheckBox::stateChanged, this, &Aggregate_form::toggle_subtitle_frame);
 }
@@ -99,11 +93,8 @@ void Aggregate_form::show_task_running(bool running)
     ui->btn_toggle_tc_->setText(running ? "停止同传" : "开始同传");
     ui->lang_combo_->setEnabled(!running);
     ui->sound_src_->setEnabled(!running);
-    if (running) {
-        // A task starting is where an interpretation session begins.
-        sub_history_.begin_session();
+    if (running)
         show_latest_subtitles();
-    }
     else
         render_sub_history();
 }
@@ -113,13 +104,29 @@ QScrollBar* Aggregate_form::sub_bar() const
     return ui->subtitle_scroll_area_->verticalScrollBar();
 }
 
+Sub_history_store& Aggregate_form::history()
+{
+    if (!sub_history_) {
+        sub_history_ = &open_history_();
+        sub_pager_ = std::make_unique<Sub_history_pager>(*sub_history_);
+        // The first start after an update takes the old history file over in the background; its
+        // sentences show once they are in.
+        sub_history_->set_on_taken_over([this] { render_sub_history(); });
+    }
+    return *sub_history_;
+}
+
 void Aggregate_form::render_sub_history()
 {
+    // Until the page shows it, the view is left empty (it is filled then).
+    if (!history_in_view() && !(constructed_ && ui->stackedWidget->currentIndex() == page_tongchuan))
+        return;
+    history();
     if (!sub_history_filter_.isEmpty()) {
         // Pages and "识别中…" belong to the paged view.
         bool more = false;
         const std::deque<Subtitle_info> found =
-            sub_history_.find(sub_history_filter_, Sub_history_store::default_find_limit, &more);
+            sub_history_->find(sub_history_filter_, Sub_history_store::default_find_limit, &more);
         QString html = found.empty()
                            ? QString("<p style=\"color: #999999;\">没有找到</p>")
                            : QString::fromStdString(sub_history_html(found, false, sub_history_filter_));
@@ -131,16 +138,17 @@ void Aggregate_form::render_sub_history()
         ui->btn_sub_next_page_->setEnabled(false);
         return;
     }
-    ui->label_sub_history_->setText(QString::fromStdString(sub_pager_.render(task_running_)));
-    ui->btn_sub_pre_page_->setEnabled(sub_pager_.pre_enabled());
-    ui->btn_sub_next_page_->setEnabled(sub_pager_.next_enabled());
+    ui->label_sub_history_->setText(QString::fromStdString(sub_pager_->render(task_running_)));
+    ui->btn_sub_pre_page_->setEnabled(sub_pager_->pre_enabled());
+    ui->btn_sub_next_page_->setEnabled(sub_pager_->next_enabled());
 }
 
 void Aggregate_form::find_in_sub_history(const QString& text)
 {
     sub_history_filter_ = text;
+    history();
     if (sub_history_filter_.isEmpty())
-        sub_pager_.show_latest();
+        sub_pager_->show_latest();
     render_sub_history();
     // Newest first while finding; the paged view follows its newest line at the bottom.
     QScrollBar* bar = sub_bar();
@@ -151,7 +159,7 @@ void Aggregate_form::export_sub_history()
 {
     auto* dialog = findChild<History_export_dialog*>();
     if (!dialog) {
-        dialog = new History_export_dialog(sub_history_, this);
+        dialog = new History_export_dialog(history(), this);
         dialog->setAttribute(Qt::WA_DeleteOnClose);
     }
     dialog->open();
@@ -159,24 +167,25 @@ void Aggregate_form::export_sub_history()
     dialog->activateWindow();
 }
 
-void Aggregate_form::show_sub_in_history(const QString& text, const QString& trans)
+void Aggregate_form::sentence_added()
 {
-    sub_history_.add(text.toStdString(), trans.toStdString());
+    if (!history_in_view())
+        return;
     if (!sub_history_filter_.isEmpty()) {
         render_sub_history();
         return;
     }
     QScrollBar* bar = sub_bar();
-    if (!sub_pager_.sentence_added(bar->value(), bar->minimum(), bar->maximum()))
+    if (!sub_pager_->sentence_added(bar->value(), bar->minimum(), bar->maximum()))
         return;
     render_sub_history();
-    if (sub_pager_.pins_to_bottom(bar->value(), bar->maximum()))
+    if (sub_pager_->pins_to_bottom(bar->value(), bar->maximum()))
         bar->setValue(bar->maximum());
 }
 
 void Aggregate_form::pre_sub_page()
 {
-    if (sub_pager_.pre_page())
+    if (sub_pager_ && sub_pager_->pre_page())
         render_sub_history();
     else
         ui->btn_sub_pre_page_->setEnabled(false);
@@ -184,7 +193,7 @@ void Aggregate_form::pre_sub_page()
 
 void Aggregate_form::next_sub_page()
 {
-    if (sub_pager_.next_page())
+    if (sub_pager_ && sub_pager_->next_page())
         render_sub_history();
     else
         ui->btn_sub_next_page_->setEnabled(false);
@@ -192,7 +201,10 @@ void Aggregate_form::next_sub_page()
 
 void Aggregate_form::show_latest_subtitles()
 {
-    sub_pager_.show_latest();
+    if (!history_in_view() && !(constructed_ && ui->stackedWidget->currentIndex() == page_tongchuan))
+        return;
+    history();
+    sub_pager_->show_latest();
     render_sub_history();
 }
 
@@ -204,18 +216,13 @@ bool Aggregate_form::should_auto_scroll_subtitle_bar() const
 
 void Aggregate_form::subtitle_scroll_range_changed(int, int max)
 {
-    if (sub_history_filter_.isEmpty() && sub_pager_.range_changed())
+    if (sub_history_filter_.isEmpty() && sub_pager_ && sub_pager_->range_changed())
         sub_bar()->setValue(max);
 }
 
 void Aggregate_form::subtitle_scroll_value_changed(int value)
 {
     QScrollBar* bar = sub_bar();
-    if (sub_history_filter_.isEmpty() && sub_pager_.value_changed(value, bar->maximum()))
+    if (sub_history_filter_.isEmpty() && sub_pager_ && sub_pager_->value_changed(value, bar->maximum()))
         bar->setValue(bar->maximum());
-}
-
-void Aggregate_form::save_sub_history()
-{
-    sub_history_.sync();
 }

@@ -1,6 +1,5 @@
 // The hub's side of the floating launcher: showing and hiding it, the navigation button that
-// reflects it, and what the launcher's buttons and menu lead to (the application object
-// connects them here).
+// reflects it, and the hub brought up by the launcher's logo.
 #include "gui/hub/aggregate_form.h"
 
 #include "ui_aggregate_form.h"
@@ -16,18 +15,21 @@ void Aggregate_form::show_floating_window()
 {
     if (floating_window_)
         floating_window_->show();
-    ui->btn_show_floating_win_->setChecked(true);
-    ui->btn_show_floating_win_->setText(" 关闭浮窗");
-    ui->btn_show_floating_win_->setIcon(QIcon(":/icon2/关闭浮窗2x.png"));
+    show_floating_window_button(true);
 }
 
 void Aggregate_form::close_floating_window()
 {
     if (floating_window_)
         floating_window_->close();
-    ui->btn_show_floating_win_->setChecked(false);
-    ui->btn_show_floating_win_->setText(" 显示浮窗");
-    ui->btn_show_floating_win_->setIcon(QIcon(":/icon2/显示浮窗@2x.png"));
+    show_floating_window_button(false);
+}
+
+void Aggregate_form::show_floating_window_button(bool launcher_shown)
+{
+    ui->btn_show_floating_win_->setChecked(launcher_shown);
+    ui->btn_show_floating_win_->setText(launcher_shown ? " 关闭浮窗" : " 显示浮窗");
+    ui->btn_show_floating_win_->setIcon(QIcon(launcher_shown ? ":/icon2/关闭浮窗2x.png" : ":/icon2/显示浮窗@2x.png"));
 }
 
 void Aggregate_form::toggle_floating_window()
@@ -44,16 +46,4 @@ void Aggregate_form::floating_window_btn_xy_clicked()
     setWindowState(windowState() & ~Qt::WindowMinimized);
     QMainWindow::show();
     activateWindow();
-}
-
-void Aggregate_form::show_subtitle_win()
-{
-    if (ui->toggle_subtitle_frame_->isChecked()) {
-        subtitle_window_->setWindowState(subtitle_window_->windowState() &
-                                         ~(Qt::WindowMinimized | Qt::WindowMaximized));
-        subtitle_window_->show();
-        subtitle_window_->activateWindow();
-    } else {
-        ui->toggle_subtitle_frame_->setChecked(true);
-    }
 }

@@ -127,8 +127,9 @@ void Aggregate_form::show_settings()
     ui->font_size_slider_->setValue(v.sub_font_size());
     ui->combo_box_no_audio_timeout_->setCurrentIndex(v.no_audio_timeout_index());
     ui->sound_src_->setCurrentIndex(v.sound_src_index());
-    // Checking the box installs the selection hook.
-    ui->toggle_sel_trans_->setChecked(v.install_select_hook());
+    // The setting follows what selection translation really is (it is off when it could not be
+    // switched on).
+    show_selection_switch(v.install_select_hook());
 }
 
 // The pages change the settings; what another window changes (the strip's selectors) comes
@@ -172,15 +173,4 @@ void Aggregate_form::setting_changed(App_settings::Key key)
     case App_settings::Key::sound_src_index: ui->sound_src_->setCurrentIndex(settings_->sound_src_index()); break;
     default: break;
     }
-}
-
-void Aggregate_form::load_history()
-{
-    sub_history_.open(data_dir_);
-    render_sub_history();
-}
-
-void Aggregate_form::save_history()
-{
-    save_sub_history();
 }
