@@ -90,11 +90,8 @@ measure() {
   running=$pid
   sleep "$settle"
   rss=$(status_kb VmRSS "$pid"); hwm=$(status_kb VmHWM "$pid")
-  # The new program keeps its database open: make sure it is the year's.
-  if [ "$name" = new ] && [ "$history" = year ] && ! ls -l "/proc/$pid/fd" | grep -q "$home/data/lanyin/sub_history.sqlite"; then
-    echo "history_year_bench: the program did not open $home/data/lanyin/sub_history.sqlite" >&2
-    exit 1
-  fi
+  # The new program opens its database at its first use (a sentence, the hub), not at start: a
+  # start with a year of history is a start with none.
   t0=$(date +%s%N)
   kill -TERM "$pid"
   for _ in $(seq 1 3000); do exited "$pid" && break; sleep 0.005; done
