@@ -49,20 +49,7 @@ if [ -n "${OLD:-}" ]; then
 fi
 
 # Fresh user folders for one start; the services point at a closed loopback port.
-fresh_home() {
-  local home
-  home=$(mktemp -d "$work/home.XXXXXX")
-  mkdir -p "$home/config/lanyin" "$home/data/lanyin" "$home/cache" "$home/run"
-  chmod 700 "$home/run" "$home/data/lanyin"
-  {
-    printf '{'
-    for s in interpreter log_api image_trans translator dict_api jwt_generate update_info g_conf_login xf_tts_api; do
-      printf '"%s_host": "127.0.0.1", "%s_port": "1", ' "$s" "$s"
-    done
-    printf '"app_name": "zer_azo"}\n'
-  } >"$home/config/lanyin/global_conf.json"
-  echo "$home"
-}
+. bench/bench_home.sh
 
 status_kb() { awk -v k="$1:" '$1 == k { print $2 }' "/proc/$2/status"; }
 

@@ -48,20 +48,7 @@ baseline=""
 
 # Fresh user folders for one start. Our program's services point at a closed loopback port, so
 # nothing leaves the machine (GoldenDict makes no requests at start).
-fresh_home() {
-  local home
-  home=$(mktemp -d "$work/home.XXXXXX")
-  mkdir -p "$home/config/lanyin" "$home/data" "$home/cache" "$home/run"
-  chmod 700 "$home/run"
-  {
-    printf '{'
-    for s in interpreter log_api image_trans translator dict_api jwt_generate update_info g_conf_login xf_tts_api; do
-      printf '"%s_host": "127.0.0.1", "%s_port": "1", ' "$s" "$s"
-    done
-    printf '"app_name": "zer_azo"}\n'
-  } >"$home/config/lanyin/global_conf.json"
-  echo "$home"
-}
+. bench/bench_home.sh
 
 if [ -n "${BASELINE:-}" ]; then
   mkdir -p "$work/baseline/settings"

@@ -12,20 +12,9 @@ namespace {
 // "pos  explanation" per sense whose two members are strings; false when none was written.
 bool sense_lines(std::ostringstream& out, const json* list)
 {
-    if (!non_empty_array(list))
-        return false;
-    bool any = false;
-    for (const json& sense : *list) {
-        if (!sense.is_object())
-            continue;
-        const std::string* pos = string_value(member(&sense, "pos"));
-        const std::string* explanation = string_value(member(&sense, "explanation"));
-        if (!pos || !explanation)
-            continue;
-        out << '\n' << *pos << (pos->empty() ? "" : "  ") << *explanation;
-        any = true;
-    }
-    return any;
+    return for_each_sense(list, [&](const std::string& pos, const std::string& explanation) {
+        out << '\n' << pos << (pos.empty() ? "" : "  ") << explanation;
+    }) > 0;
 }
 
 }  // namespace

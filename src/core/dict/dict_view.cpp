@@ -40,16 +40,10 @@ void senses(std::ostringstream& out, const json* list, const char* title)
     if (!non_empty_array(list))
         return;
     out << "<div style=\"" << style(12, "margin-bottom:12px; color: #333333;") << "\">" << title << "</div>";
-    for (const json& sense : *list) {
-        if (!sense.is_object())
-            continue;
-        const std::string* pos = string_value(member(&sense, "pos"));
-        const std::string* explanation = string_value(member(&sense, "explanation"));
-        if (!pos || !explanation)
-            continue;
-        out << "<div style=\"" << style(12, "margin-bottom:3px; color: #333333;") << "\">" << *pos
-            << " &nbsp;&nbsp;&nbsp; " << *explanation << "</div>";
-    }
+    for_each_sense(list, [&](const std::string& pos, const std::string& explanation) {
+        out << "<div style=\"" << style(12, "margin-bottom:3px; color: #333333;") << "\">" << pos
+            << " &nbsp;&nbsp;&nbsp; " << explanation << "</div>";
+    });
 }
 
 // 同义词 and 反义词: a list of words to look up.

@@ -44,6 +44,27 @@ inline bool non_empty_object(const nlohmann::json* value)
     return value && value->is_object() && !value->empty();
 }
 
+// Calls `f(pos, explanation)` for each sense of `list` whose two members are strings; the others
+// are skipped. Returns how many it called it for.
+template <typename F>
+int for_each_sense(const nlohmann::json* list, F&& f)
+{
+    if (!non_empty_array(list))
+        return 0;
+    int count = 0;
+    for (const nlohmann::json& sense : *list) {
+        if (!sense.is_object())
+            continue;
+        const std::string* pos = string_value(member(&sense, "pos"));
+        const std::string* explanation = string_value(member(&sense, "explanation"));
+        if (!pos || !explanation)
+            continue;
+        f(*pos, *explanation);
+        ++count;
+    }
+    return count;
+}
+
 // How the page names an accent of the reply's pronunciations ("en-us" 美, "en" 英).
 inline std::string accent_label(const std::string& key)
 {
